@@ -1,0 +1,37 @@
+# make        builds build/zal
+# make run    installs what is missing, builds and starts ZAL
+# make test   installs what is missing, builds and runs every test
+
+BUILD    ?= build
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+FREEDOOM ?= /usr/share/games/doom/freedoom1.wad
+
+.PHONY: all deps run test clean sanitize
+
+all: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/Makefile:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+deps:
+	@scripts/setup-deps.sh
+
+run: deps all
+	@if [ -f DOOM.WAD ]; then \
+	    $(BUILD)/zal; \
+	else \
+	    $(BUILD)/zal -w $(FREEDOOM); \
+	fi
+
+test: deps all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite under AddressSanitizer and UBSan, in its own build folder.
+sanitize: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZAL_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,3 @@
+/* Placeholder: the clock is being written. */
+#include "platform.h"
+void SysDelay(int) {}

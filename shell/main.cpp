@@ -1,0 +1,10 @@
+/*
+ * main.cpp -- the process entry.  Everything else lives in zal.cpp, so that
+ * the tests can link the whole program without this function.
+ */
+#include "zal.h"
+
+int main(int argc, char *argv[])
+{
+    return ZalMain(argc, argv);
+}

@@ -1,0 +1,179 @@
+/*
+ * testutil.cpp -- helpers shared by every test program.
+ */
+#include "support/testutil.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#ifndef ZAL_EXE
+#define ZAL_EXE "build/zal"
+#endif
+#ifndef FREEDOOM_WAD
+#define FREEDOOM_WAD "/usr/share/games/doom/freedoom1.wad"
+#endif
+
+RunResult RunZal(const std::vector<std::string> &args, const std::string &input,
+                 const std::string &cwd, const std::vector<std::string> &env,
+                 int timeout_sec)
+{
+    RunResult r{-1, "", ""};
+    mkdir(cwd.c_str(), 0755);
+    int in[2], out[2], err[2];
+    if (pipe(in) || pipe(out) || pipe(err))
+        return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(in[0]); close(in[1]); close(out[0]); close(out[1]);
+        close(err[0]); close(err[1]);
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
+        setenv("ZAL_DISPLAY", "headless", 1);
+        for (const std::string &e : env)
+            putenv(strdup(e.c_str()));
+        std::vector<char *> argv;
+        argv.push_back(strdup(ZAL_EXE));
+        for (const std::string &a : args)
+            argv.push_back(strdup(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ZAL_EXE, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    size_t written = 0;
+    if (input.empty()) {
+        close(in[1]);
+        in[1] = -1;
+    }
+    time_t start = time(nullptr);
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        struct pollfd fds[3];
+        int n = 0;
+        int iout = -1, ierr = -1, iin = -1;
+        if (out_open) { fds[n] = {out[0], POLLIN, 0}; iout = n++; }
+        if (err_open) { fds[n] = {err[0], POLLIN, 0}; ierr = n++; }
+        if (in[1] >= 0) { fds[n] = {in[1], POLLOUT, 0}; iin = n++; }
+        int pr = poll(fds, n, 200);
+        if (time(nullptr) - start > timeout_sec) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (pr <= 0)
+            continue;
+        char buf[65536];
+        if (iout >= 0 && (fds[iout].revents & (POLLIN | POLLHUP))) {
+            ssize_t k = read(out[0], buf, sizeof buf);
+            if (k > 0) r.out.append(buf, k); else out_open = false;
+        }
+        if (ierr >= 0 && (fds[ierr].revents & (POLLIN | POLLHUP))) {
+            ssize_t k = read(err[0], buf, sizeof buf);
+            if (k > 0) r.err.append(buf, k); else err_open = false;
+        }
+        if (iin >= 0 && (fds[iin].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t k = write(in[1], input.data() + written, input.size() - written);
+            if (k > 0) written += k;
+            if (k <= 0 || written >= input.size()) {
+                close(in[1]);
+                in[1] = -1;
+            }
+        }
+    }
+    if (in[1] >= 0)
+        close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+std::string MakeTempDir(const char *tag)
+{
+    const char *base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zaltest-" + tag + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        return "/tmp";
+    return std::string(buf.data());
+}
+
+std::string ReadFileBytes(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void WriteFileBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string Le16(int v)
+{
+    std::string s(2, '\0');
+    s[0] = (char)(v & 0xFF);
+    s[1] = (char)((v >> 8) & 0xFF);
+    return s;
+}
+
+std::string Le32(int32_t v)
+{
+    uint32_t u = (uint32_t)v;
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; i++)
+        s[i] = (char)((u >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string Name8(const std::string &name)
+{
+    std::string s = name.substr(0, 8);
+    s.resize(8, '\0');
+    return s;
+}
+
+std::string BuildWad(const char *magic, const std::vector<Lump> &lumps)
+{
+    std::string data, dir;
+    int32_t pos = 12;
+    for (const Lump &l : lumps) {
+        dir += Le32(pos) + Le32((int32_t)l.data.size()) + Name8(l.name);
+        data += l.data;
+        pos += (int32_t)l.data.size();
+    }
+    return std::string(magic, 4) + Le32((int32_t)lumps.size()) + Le32(pos) + data + dir;
+}
+
+const char *FreedoomWad(void)
+{
+    return FREEDOOM_WAD;
+}

@@ -1,0 +1,54 @@
+/*
+ * testutil.h -- helpers shared by every test program: running the zal
+ * binary with piped input, scratch folders, and small hand-made WADs.
+ */
+#ifndef ZAL_TESTUTIL_H
+#define ZAL_TESTUTIL_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/* What a run of build/zal gave back. */
+struct RunResult {
+    int status;                 /* exit status, or 128 + signal */
+    std::string out;            /* standard output */
+    std::string err;            /* standard error */
+};
+
+/*
+ * Runs the zal program with the arguments, feeding 'input' to its standard
+ * input, in folder 'cwd' (created when missing).  'env' entries of the form
+ * NAME=VALUE are added to the environment (ZAL_DISPLAY=headless always is).
+ * A run that has not ended after timeout_sec seconds is killed.
+ */
+RunResult RunZal(const std::vector<std::string> &args, const std::string &input,
+                 const std::string &cwd,
+                 const std::vector<std::string> &env = {},
+                 int timeout_sec = 120);
+
+/* A new empty folder under the system's temporary folder. */
+std::string MakeTempDir(const char *tag = "t");
+
+std::string ReadFileBytes(const std::string &path);
+void WriteFileBytes(const std::string &path, const std::string &bytes);
+bool FileExists(const std::string &path);
+
+/* One lump of a hand-made WAD. */
+struct Lump {
+    std::string name;           /* up to 8 characters */
+    std::string data;           /* its bytes */
+};
+
+/* The bytes of a WAD: header, the lumps' data in order, then directory. */
+std::string BuildWad(const char *magic, const std::vector<Lump> &lumps);
+
+/* Little-endian pieces for building lump data. */
+std::string Le16(int v);
+std::string Le32(int32_t v);
+std::string Name8(const std::string &name);
+
+/* Path of Freedoom's IWAD; the tests need it installed. */
+const char *FreedoomWad(void);
+
+#endif

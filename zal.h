@@ -1,0 +1,587 @@
+/*
+ * zal.h -- the one header every ZAL module includes.
+ *
+ * It holds the shared records, the object kinds, the level globals, the
+ * view globals, the option settings and the prototypes of every module,
+ * sectioned by the file that defines them.  Globals are declared here only
+ * and defined in exactly one file.
+ *
+ * Sizes follow the DOS program this one rebuilds: "16-bit" fields are
+ * int16_t and wrap as they did there; records have the exact byte layout of
+ * the WAD file records.
+ */
+
+#ifndef ZAL_H
+#define ZAL_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#define ZAL_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#define ZAL_NORETURN     [[noreturn]]
+
+/*
+ * Object kinds; also the editor's edit modes (Things, LineDefs, Vertices,
+ * Sectors).  Lists of kinds handed to ObjectsNeeded end with 0.
+ */
+typedef int16_t ObjectKind;
+enum {
+    KIND_THING    = 1,
+    KIND_LINEDEF  = 2,
+    KIND_SIDEDEF  = 3,
+    KIND_VERTEX   = 4,
+    KIND_SEG      = 5,
+    KIND_SSECTOR  = 6,
+    KIND_NODE     = 7,
+    KIND_SECTOR   = 8,
+    KIND_REJECT   = 9,
+    KIND_BLOCKMAP = 10
+};
+
+/* The 16 standard colour numbers every drawing call passes. */
+enum {
+    BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
+    DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA,
+    YELLOW, WHITE
+};
+
+/*
+ * Key words: ASCII in the low byte (0 for special keys), the PC keyboard
+ * scan code in the high byte.  Shift state bits as the BIOS reports them.
+ */
+#define KEY_ASCII(k)  ((k) & 0x00FF)
+#define KEY_SCAN(k)   (((k) >> 8) & 0x00FF)
+
+#define PCKEY_ENTER     0x1C0D
+#define PCKEY_ESC       0x011B
+#define PCKEY_BACKSPACE 0x0E08
+#define PCKEY_TAB       0x0F09
+#define PCKEY_SHIFT_TAB 0x0F00
+#define PCKEY_UP        0x4800
+#define PCKEY_DOWN      0x5000
+#define PCKEY_LEFT      0x4B00
+#define PCKEY_RIGHT     0x4D00
+#define PCKEY_PGUP      0x4900
+#define PCKEY_PGDN      0x5100
+#define PCKEY_HOME      0x4700
+#define PCKEY_END       0x4F00
+#define PCKEY_INS       0x5200
+#define PCKEY_DEL       0x5300
+#define PCKEY_F1        0x3B00
+#define PCKEY_F2        0x3C00
+#define PCKEY_F3        0x3D00
+#define PCKEY_F4        0x3E00
+#define PCKEY_F5        0x3F00
+#define PCKEY_F6        0x4000
+#define PCKEY_F7        0x4100
+#define PCKEY_F8        0x4200
+#define PCKEY_F9        0x4300
+#define PCKEY_F10       0x4400
+
+#define SHIFT_RIGHT   0x01
+#define SHIFT_LEFT    0x02
+#define SHIFT_CTRL    0x04
+#define SHIFT_ALT     0x08
+#define SHIFT_SCROLL  0x10
+
+
+/* ------------------------------------------------------------------ */
+/* shell/zal.cpp -- start-up, options, diagnostics, command loop       */
+/* ------------------------------------------------------------------ */
+
+/* Option settings.  Flags hold 0 or 1. */
+extern int16_t Debug;           /* debug mode: write ZAL.LOG */
+extern int16_t SwapButtons;     /* swap the left and middle mouse buttons */
+extern int16_t Quiet;           /* silence PlaySound */
+extern int16_t Quieter;         /* silence every sound */
+extern int16_t Expert;          /* skip confirmation questions */
+extern const char *CfgFile;     /* name of the configuration file */
+extern int16_t InitialScale;    /* initial zoom factor of the editor */
+extern int16_t VideoMode;       /* default video mode number */
+extern const char *BGIDriver;   /* default video driver name */
+extern int16_t FakeCursor;      /* draw the editor's own pointer */
+extern int16_t Colour2;         /* alternate colour set for Things */
+extern int16_t InfoShown;       /* show the editor's info bar */
+extern int16_t AdditiveSelBox;  /* selection box adds to the selection */
+extern const char *MainWad;     /* name of the main WAD file */
+extern const char **PatchWads;  /* patch WADs to open, null-ended; null = none */
+
+extern FILE *logfile;           /* ZAL.LOG, open only in debug mode */
+
+/* The program's entry; main() only calls this. Returns the exit status. */
+int ZalMain(int argc, char *argv[]);
+
+/* Appends a string (not copied) to a null-ended list, allocating as needed. */
+void AppendItemToList(const char ***list, const char *item);
+
+/* Parses the arguments after the program name; argc counts only those. */
+void ParseCommandLineOptions(int argc, char *argv[]);
+
+/* Reads one configuration file; a missing file only warns. */
+void ParseConfigFileOptions(const char *filename);
+
+/* Write the usage text / the banner to a stream. */
+void Usage(FILE *where);
+void Credits(FILE *where);
+
+/* The warning tone (unless Quieter) and one tone (unless Quiet). */
+void Beep(void);
+void PlaySound(int16_t freq, int16_t msec);
+
+/* Reports a fatal error, releases everything and exits with status 5. */
+ZAL_NORETURN void ProgError(const char *fmt, ...) ZAL_PRINTF(1, 2);
+
+/* Appends to the log in debug mode; a leading ':' stamps date and time. */
+void LogMessage(const char *fmt, ...) ZAL_PRINTF(1, 2);
+
+/* The text command prompt; returns when the user quits. */
+void MainLoop(void);
+
+
+/* ------------------------------------------------------------------ */
+/* wad/wads.cpp -- WAD files, master directory, directory tools        */
+/* ------------------------------------------------------------------ */
+
+/* One directory entry, exactly as the 16 bytes of the file. */
+struct DirEntry {
+    int32_t offset;             /* file offset of the data */
+    int32_t size;               /* size of the data in bytes */
+    char    name[8];            /* NUL-padded, not terminated when 8 long */
+};
+
+/* One open WAD file. */
+struct WadFile {
+    WadFile    *next;           /* next open file */
+    const char *file_name;      /* name it was opened under; caller-owned */
+    FILE       *stream;         /* open for binary reading */
+    char        magic[4];       /* "IWAD" or "PWAD" */
+    int32_t     entry_count;    /* number of directory entries */
+    int32_t     dir_offset;     /* file offset of the directory */
+    DirEntry   *entries;        /* the whole directory */
+};
+
+/* One element of the master directory. */
+struct MasterEntry {
+    MasterEntry *next;          /* next element */
+    WadFile     *wad;           /* file that supplies the data */
+    DirEntry     entry;         /* copy of that file's directory entry */
+};
+
+extern WadFile     *WadFileList;   /* open files, main WAD first */
+extern MasterEntry *MasterDir;     /* the merged directory */
+
+void OpenMainWad(const char *filename);
+void OpenPatchWad(const char *filename);
+void CloseUnusedWadFiles(void);
+void CloseWadFiles(void);
+WadFile *BasicWadOpen(const char *filename);
+void BasicWadRead(WadFile *wad, void *buf, int32_t size);
+void BasicWadSeek(WadFile *wad, int32_t offset);
+/* First element from 'from' on whose name matches, or NULL. */
+MasterEntry *FindMasterDir(MasterEntry *from, const char *name);
+int Exists(const char *filename);
+void WriteBytes(FILE *file, const void *addr, int32_t size);
+void CopyBytes(FILE *dest, FILE *source, int32_t size);
+
+void ListMasterDirectory(FILE *file);
+void ListFileDirectory(FILE *file, WadFile *wad);
+void DumpDirectoryEntry(FILE *file, const char *entryname);
+void SaveDirectoryEntry(FILE *file, const char *entryname);
+void SaveEntryToRawFile(FILE *file, const char *entryname);
+void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname);
+void BuildNewMainWad(const char *filename, int16_t patchonly);
+
+
+/* ------------------------------------------------------------------ */
+/* memory/memory.cpp -- allocation that never returns empty-handed     */
+/* memory/swapmem.cpp -- swapping the level arrays to temporary files  */
+/* ------------------------------------------------------------------ */
+
+/*
+ * Near functions serve blocks below 64 KB; a request whose rounded size
+ * does not fit 16 bits fails with the out-of-memory error.  Far functions
+ * take 32-bit sizes.  None of them returns NULL.
+ */
+void *GetMemory(size_t size);
+void *ResizeMemory(void *old, size_t size);
+void  FreeMemory(void *ptr);
+void *GetFarMemory(uint32_t size);
+void *ResizeFarMemory(void *old, uint32_t size);
+void  FreeFarMemory(void *ptr);
+
+void InitSwap(void);
+/* Declares the kinds the running operation needs (list ended by 0). */
+void ObjectsNeeded(int kind, ...);
+void SwapInObjects(void);
+void FreeSomeMemory(void);
+
+
+/* ------------------------------------------------------------------ */
+/* level/levels.cpp -- level records, loading, saving, name lists      */
+/* ------------------------------------------------------------------ */
+
+/* Records with the exact layout of the level's file records. */
+struct Thing {
+    int16_t x, y;               /* position */
+    int16_t angle;              /* facing, degrees */
+    int16_t type;               /* thing type number */
+    int16_t flags;              /* appearance flags */
+};
+
+struct LineDef {
+    int16_t start_vertex;       /* index into Vertexes */
+    int16_t end_vertex;         /* index into Vertexes */
+    int16_t flags;              /* LineDef flags */
+    int16_t type;               /* special type */
+    int16_t tag;                /* sector tag */
+    int16_t first_sidedef;      /* index into SideDefs, or -1 */
+    int16_t second_sidedef;     /* index into SideDefs, or -1 */
+};
+
+struct SideDef {
+    int16_t x_offset;           /* texture x offset */
+    int16_t y_offset;           /* texture y offset */
+    char    upper_texture[8];   /* upper wall texture */
+    char    lower_texture[8];   /* lower wall texture */
+    char    normal_texture[8];  /* middle wall texture */
+    int16_t sector;             /* index into Sectors */
+};
+
+struct Vertex {
+    int16_t x, y;
+};
+
+struct Sector {
+    int16_t floor_height;
+    int16_t ceiling_height;
+    char    floor_texture[8];
+    char    ceiling_texture[8];
+    int16_t light;              /* light level */
+    int16_t type;               /* special type */
+    int16_t tag;
+};
+
+static_assert(sizeof(Thing) == 10 && sizeof(LineDef) == 14 &&
+              sizeof(SideDef) == 30 && sizeof(Vertex) == 4 &&
+              sizeof(Sector) == 26, "level records must match the file");
+
+extern MasterEntry *Level;      /* marker entry of the level edited, or NULL */
+extern Thing   *Things;         /* NULL when the count is 0 or swapped out */
+extern LineDef *LineDefs;
+extern SideDef *SideDefs;
+extern Vertex  *Vertexes;
+extern Sector  *Sectors;
+extern int16_t NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors;
+extern int16_t MapMinX, MapMinY, MapMaxX, MapMaxY;  /* bounds of the vertices */
+extern int16_t MadeChanges;     /* level changed since load or last save */
+extern int16_t MadeMapChanges;  /* geometry changed: rebuild nodes on save */
+
+/*
+ * A level file may hold SideDef numbers in LineDefs and Sector numbers in
+ * SideDefs that lie outside their arrays.  They are kept as loaded (the
+ * checks report them and the user may repair them), and everything that
+ * follows such a reference treats a number outside its array like -1
+ * (none).  These helpers give the reference, or -1 when it leads nowhere.
+ * The arrays they index must have been declared with ObjectsNeeded.
+ */
+static inline int16_t RefSideDef(int16_t sd)
+{
+    return (sd >= 0 && sd < NumSideDefs) ? sd : (int16_t)-1;
+}
+static inline int16_t RefSector(int16_t s)
+{
+    return (s >= 0 && s < NumSectors) ? s : (int16_t)-1;
+}
+static inline int16_t RefVertex(int16_t v)
+{
+    return (v >= 0 && v < NumVertexes) ? v : (int16_t)-1;
+}
+/* The Sector on one side of a LineDef (side 1 first, 2 second), or -1. */
+int16_t SectorOfSide(int16_t ld, int side);
+
+void ReadLevelData(int16_t episode, int16_t mission);
+void ForgetLevelData(void);
+void SaveLevelData(const char *outfile);
+
+/* Wall and flat name lists, sorted, owned by the level module. */
+extern char  **WTexture;
+extern int16_t NumWTexture;
+extern char  **FTexture;
+extern int16_t NumFTexture;
+
+void ReadWTextureNames(void);
+void ForgetWTextureNames(void);
+void ReadFTextureNames(void);
+void ForgetFTextureNames(void);
+int  SortTextures(const void *a, const void *b);
+
+
+/* ------------------------------------------------------------------ */
+/* objects/objects.cpp -- selection lists (needed by the node builder) */
+/* ------------------------------------------------------------------ */
+
+struct SelectionListRec {
+    SelectionListRec *next;     /* following record */
+    int16_t           objnum;   /* object number */
+};
+typedef SelectionListRec *SelectionList;   /* NULL is the empty list */
+
+
+/* ------------------------------------------------------------------ */
+/* nodes/nodes.cpp -- BSP node builder                                 */
+/* ------------------------------------------------------------------ */
+
+#define SSECTOR_BIT 0x8000
+
+struct Seg {
+    Seg    *next;
+    int16_t start_vertex;
+    int16_t end_vertex;
+    int16_t angle;              /* binary angle, 65536 to a full turn */
+    int16_t linedef;
+    int16_t flip;               /* 0 first side, 1 second side */
+    int16_t dist;               /* distance along the LineDef */
+};
+
+struct SSector {
+    SSector *next;
+    int16_t  num_segs;
+    int16_t  first_seg;
+};
+
+struct NodeBox {
+    int16_t min_y, max_y, min_x, max_x;
+};
+
+struct Node {
+    int16_t x, y;               /* start of the partition line */
+    int16_t dx, dy;             /* its extent */
+    NodeBox right_box;
+    NodeBox left_box;
+    int16_t right_child;        /* Node number, or SSector | SSECTOR_BIT */
+    int16_t left_child;
+    Node   *right_node;         /* child Node, or NULL for a leaf */
+    Node   *left_node;
+    int16_t number;             /* given when the tree is saved */
+};
+
+extern Seg     *Segs, *LastSeg;
+extern int16_t  NumSegs;
+extern SSector *SSectors, *LastSSector;
+extern int16_t  NumSSectors;
+extern Node    *Nodes;
+extern int16_t  NumNodes;
+extern SelectionList errld;     /* suspicious LineDefs found by the builder */
+
+
+/* ------------------------------------------------------------------ */
+/* display/gfx.cpp -- graphics layer                                   */
+/* ------------------------------------------------------------------ */
+
+extern int16_t GfxMode;         /* 0 text, 2 16 colours, <0 256 colours */
+extern int16_t ScrMaxX, ScrMaxY;        /* largest pixel coordinates */
+extern int16_t ScrCenterX, ScrCenterY;  /* ScrMax / 2 */
+extern int16_t OrigX, OrigY;    /* map point at the screen centre */
+extern int16_t Scale;           /* map units per screen pixel, >= 1 */
+extern int16_t PointerX, PointerY;      /* pointer in screen pixels */
+
+void InitGfx(void);
+void TermGfx(void);
+int  SwitchToVGA256(void);
+int  SwitchToVGA16(void);
+void ClearScreen(void);
+void SetColor(int16_t colour);
+int16_t TranslateToDoomColor(int16_t colour);
+void SetDoomPalette(int16_t playpalnum);
+void DrawMapLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawMapCircle(int16_t x, int16_t y, int16_t r);
+void DrawMapVector(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawScreenBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawScreenBox3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawScreenBoxHollow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawScreenMeter(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                     float fraction);
+void DrawScreenText(int16_t x, int16_t y, const char *fmt, ...)
+    ZAL_PRINTF(3, 4);
+void DrawPointer(int16_t rulers);
+int16_t ComputeAngle(int16_t dx, int16_t dy);
+int16_t ComputeDist(int16_t dx, int16_t dy);
+void RotateAndScaleCoords(int16_t *x, int16_t *y, double angle, double scale);
+
+
+/* ------------------------------------------------------------------ */
+/* display/mouse.cpp -- the pointing device                            */
+/* ------------------------------------------------------------------ */
+
+extern int16_t UseMouse;        /* a mouse answered CheckMouseDriver */
+
+void CheckMouseDriver(void);
+void ShowMousePointer(void);
+void HideMousePointer(void);
+void GetMouseCoords(int16_t *x, int16_t *y, int16_t *buttons);
+void SetMouseCoords(int16_t x, int16_t y);
+void ResetMouseLimits(void);
+
+
+/* ------------------------------------------------------------------ */
+/* ui/menus.cpp -- menus, input boxes and messages                     */
+/* ------------------------------------------------------------------ */
+
+/* A preview painter of the name-entry dialog. */
+typedef void (*PreviewPainter)(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                               const char *name);
+
+int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char *title,
+                         int16_t numitems, const char *hotkeys,
+                         const char *items[], const int16_t *hilite);
+/* Items are const char * texts ended by NULL. */
+int16_t DisplayMenu(int16_t x0, int16_t y0, const char *title, ...);
+/* Per item: const char *text, int result, int hotkey, int hilite; then NULL. */
+int16_t PullDownMenu(int16_t x0, int16_t y0, ...);
+void DisplayMenuText(int16_t x0, int16_t y0, int16_t line, const char *text,
+                     int16_t hilite, int16_t numbered);
+
+uint16_t InputInteger(int16_t x0, int16_t y0, int16_t *valp,
+                      int16_t minv, int16_t maxv);
+int16_t InputIntegerValue(int16_t x0, int16_t y0, int16_t minv, int16_t maxv,
+                          int16_t val);
+void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
+                               int16_t listsize, char **list,
+                               int16_t listdisp, char *name,
+                               int16_t width, int16_t height,
+                               PreviewPainter hookfunc);
+void InputNameFromList(int16_t x0, int16_t y0, const char *prompt,
+                       int16_t listsize, char **list, char *name);
+void InputFileName(int16_t x0, int16_t y0, const char *prompt,
+                   int16_t maxlen, char *filename);
+int16_t Confirm(int16_t x0, int16_t y0, const char *prompt1,
+                const char *prompt2);
+void Notify(int16_t x0, int16_t y0, const char *prompt1, const char *prompt2);
+void DisplayMessage(int16_t x0, int16_t y0, const char *fmt, ...)
+    ZAL_PRINTF(3, 4);
+void NotImplemented(void);
+
+
+/* ------------------------------------------------------------------ */
+/* editor/edit.cpp -- editing a level, editor loop, map display        */
+/* ------------------------------------------------------------------ */
+
+extern int16_t MoveSpeed;       /* pointer step of the arrow keys, pixels */
+
+void EditLevel(int16_t episode, int16_t mission, int16_t newlevel);
+void SelectLevel(int16_t *episode, int16_t *mission);
+char *GetWadFileName(int16_t episode, int16_t mission);
+void EditorLoop(int16_t episode, int16_t mission);
+void DrawMap(int16_t editmode, int16_t grid);
+void DisplayHelp(int16_t editmode, int16_t grid);
+void GoToObject(int16_t kind, int16_t objnum);
+void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
+
+
+/* ------------------------------------------------------------------ */
+/* objects/objects.cpp -- selection, picking, object operations        */
+/* ------------------------------------------------------------------ */
+
+int  IsSelected(SelectionList list, int16_t objnum);
+void SelectObject(SelectionList *list, int16_t objnum);
+void UnSelectObject(SelectionList *list, int16_t objnum);
+void ForgetSelection(SelectionList *list);
+int16_t GetMaxObjectNum(int16_t kind);
+int16_t GetCurObject(int16_t kind, int16_t x0, int16_t y0,
+                     int16_t x1, int16_t y1);
+SelectionList SelectObjectsInBox(int16_t kind, int16_t x0, int16_t y0,
+                                 int16_t x1, int16_t y1);
+int  IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0,
+                     int16_t x1, int16_t y1);
+void HighlightObject(int16_t kind, int16_t objnum, int16_t colour);
+void HighlightSelection(int16_t kind, SelectionList list);
+
+/* Settings for new objects, changed by the preferences dialog. */
+extern char    DefaultWallTexture[9];
+extern char    DefaultFloorTexture[9];
+extern char    DefaultCeilingTexture[9];
+extern int16_t DefaultFloorHeight;
+extern int16_t DefaultCeilingHeight;
+
+void InsertObject(int16_t kind, int16_t copyfrom, int16_t xpos, int16_t ypos);
+void DeleteObject(int16_t kind, int16_t objnum);
+void DeleteObjects(int16_t kind, SelectionList *list);
+void CopyObjects(int16_t kind, SelectionList list);
+int  MoveObjectsToCoords(int16_t kind, SelectionList list,
+                         int16_t newx, int16_t newy, int16_t grid);
+void GetObjectCoords(int16_t kind, int16_t objnum, int16_t *xpos,
+                     int16_t *ypos);
+void RotateAndScaleObjects(int16_t kind, SelectionList list,
+                           double angle, double scale);
+int16_t FindFreeTag(void);
+
+void FlipLineDefs(SelectionList list, int16_t swapvertices);
+void DeleteVerticesJoinLineDefs(SelectionList list);
+void MergeVertices(SelectionList *list);
+int  CheckMergedVertices(SelectionList *list);
+void SplitLineDefs(SelectionList list);
+
+void SplitSector(int16_t vertex1, int16_t vertex2);
+void SplitLineDefsAndSector(int16_t linedef1, int16_t linedef2);
+void MakeDoorFromSector(int16_t sector);
+void MakeLiftFromSector(int16_t sector);
+int16_t GetTextureRefHeight(int16_t sidedef);
+void AlignTextures(SelectionList *sdlist);
+
+
+/* ------------------------------------------------------------------ */
+/* editobj/editobj.cpp -- info panel, editing dialogs, checks, numbers */
+/* ------------------------------------------------------------------ */
+
+int16_t InputObjectNumber(int16_t x0, int16_t y0, int16_t kind, int16_t curobj);
+int16_t InputObjectXRef(int16_t x0, int16_t y0, int16_t kind,
+                        int16_t allownone, int16_t curobj);
+int  Input2VertexNumbers(int16_t x0, int16_t y0, const char *prompt1,
+                         int16_t *v1, int16_t *v2);
+int  Input2Numbers(int16_t x0, int16_t y0, const char *name1,
+                   const char *name2, int16_t v1max, int16_t v2max,
+                   int16_t *v1, int16_t *v2);
+
+
+/* ------------------------------------------------------------------ */
+/* vocabulary/things.cpp, vocabulary/names.cpp -- the game's words     */
+/* ------------------------------------------------------------------ */
+
+int16_t GetThingColour(int16_t type);
+const char *GetThingName(int16_t type);
+int16_t GetThingRadius(int16_t type);
+const char *GetAngleName(int16_t angle);
+const char *GetWhenName(int16_t when);
+
+const char *GetObjectTypeName(int16_t kind);
+const char *GetEditModeName(int16_t kind);
+const char *GetLineDefTypeName(int16_t type);
+const char *GetLineDefTypeLongName(int16_t type);
+const char *GetLineDefFlagsName(int16_t flags);
+const char *GetLineDefFlagsLongName(int16_t flags);
+const char *GetSectorTypeName(int16_t type);
+const char *GetSectorTypeLongName(int16_t type);
+
+
+/* ------------------------------------------------------------------ */
+/* textures/textures.cpp -- pictures, textures and sprites             */
+/* ------------------------------------------------------------------ */
+
+void DisplayFloorTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+                         const char *texname);
+void DisplayPic(int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+                const char *picname);
+void DisplayWallTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+                        const char *texname);
+void ChooseFloorTexture(int16_t x0, int16_t y0, const char *prompt,
+                        int16_t listsize, char **list, char *name);
+void ChooseWallTexture(int16_t x0, int16_t y0, const char *prompt,
+                       int16_t listsize, char **list, char *name);
+void ChooseSprite(int16_t x0, int16_t y0, const char *prompt,
+                  const char *sname);
+int  SortSprites(const void *a, const void *b);
+
+#endif /* ZAL_H */
