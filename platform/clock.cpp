@@ -1,3 +1,4 @@
 /* Placeholder: the clock is being written. */
 #include "platform.h"
-void SysDelay(int) {}
+#include <cstring>
+void SysClockString(char buf[25]) { strcpy(buf, "Thu Jan  1 00:00:00 1970"); }
