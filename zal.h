@@ -211,11 +211,34 @@ void *GetFarMemory(uint32_t size);
 void *ResizeFarMemory(void *old, uint32_t size);
 void  FreeFarMemory(void *ptr);
 
+/* Marks every array resident with no temporary file; once, at start-up. */
 void InitSwap(void);
-/* Declares the kinds the running operation needs (list ended by 0). */
+/*
+ * Declares the kinds the running operation needs (list ended by 0 or a
+ * negative value) and brings those swapped out back into memory.  Kinds
+ * other than Things, LineDefs, SideDefs, Vertices and Sectors are ignored.
+ */
 void ObjectsNeeded(int kind, ...);
+/* Brings back every declared array that is swapped out. */
 void SwapInObjects(void);
+/*
+ * Called by the allocators after a refused request: writes every resident
+ * array to a temporary file and reads the declared ones back, into new
+ * blocks (so pointers into them taken before are stale).
+ */
 void FreeSomeMemory(void);
+/*
+ * The same, but the array whose block is 'keep' stays where it is: a
+ * refused resize of a level array retries on that very block.
+ */
+void FreeSomeMemoryExcept(const void *keep);
+/*
+ * Deletes the temporary files of the swapped-out arrays without reading
+ * them back; for releasing the level, whose arrays are dropped anyway.
+ */
+void ForgetSwappedObjects(void);
+/* The temporary file holding a kind's array while swapped out, or NULL. */
+const char *GetSwapFileName(int16_t kind);
 
 
 /* ------------------------------------------------------------------ */
@@ -284,6 +307,7 @@ extern int16_t MadeMapChanges;  /* geometry changed: rebuild nodes on save */
  * checks report them and the user may repair them), and everything that
  * follows such a reference treats a number outside its array like -1
  * (none).  These helpers give the reference, or -1 when it leads nowhere.
+ * (Vertex numbers outside the VERTEXES entry refuse the level at loading.)
  * The arrays they index must have been declared with ObjectsNeeded.
  */
 static inline int16_t RefSideDef(int16_t sd)
@@ -298,10 +322,21 @@ static inline int16_t RefVertex(int16_t v)
 {
     return (v >= 0 && v < NumVertexes) ? v : (int16_t)-1;
 }
-/* The Sector on one side of a LineDef (side 1 first, 2 second), or -1. */
+/*
+ * The Sector on one side of a LineDef (side 1 first, 2 second), or -1;
+ * the caller has declared LineDefs and SideDefs needed.
+ */
 int16_t SectorOfSide(int16_t ld, int side);
 
+/*
+ * Loads level ExMy from the master directory into the level globals,
+ * keeping only the vertices LineDefs use (renumbered, packed in file
+ * order) and setting the map bounds from them.  A missing level or data
+ * entry, or a LineDef naming a vertex the level lacks, is fatal.
+ */
 void ReadLevelData(int16_t episode, int16_t mission);
+/* Releases the five arrays (and their swap files); counts become 0.  Level,
+   the bounds and the change flags stay. */
 void ForgetLevelData(void);
 void SaveLevelData(const char *outfile);
 
@@ -311,10 +346,18 @@ extern int16_t NumWTexture;
 extern char  **FTexture;
 extern int16_t NumFTexture;
 
+/*
+ * Builds WTexture: "-" and every name of TEXTURE1 and TEXTURE2, sorted,
+ * duplicates kept.  Definitions a damaged entry places outside itself are
+ * skipped with a warning.
+ */
 void ReadWTextureNames(void);
 void ForgetWTextureNames(void);
+/* Builds FTexture: the entries between F1_START/F1_END and F2_START/F2_END,
+   sorted, duplicates kept. */
 void ReadFTextureNames(void);
 void ForgetFTextureNames(void);
+/* The byte-wise order of two list elements (char *), for qsort. */
 int  SortTextures(const void *a, const void *b);
 
 
@@ -598,18 +641,54 @@ int  Input2Numbers(int16_t x0, int16_t y0, const char *name1,
 /* vocabulary/things.cpp, vocabulary/names.cpp -- the game's words     */
 /* ------------------------------------------------------------------ */
 
+/* The Thing type menus, in the order they are offered. */
+enum {
+    THING_CLASS_NONE = -1,      /* a type no menu offers (23, the unknown) */
+    THING_CLASS_PLAYER,
+    THING_CLASS_ENEMY,
+    THING_CLASS_WEAPON,
+    THING_CLASS_BONUS,
+    THING_CLASS_DECORATION,
+    THING_CLASS_LIGHT,          /* decoration: light sources */
+    THING_CLASS_DEAD,           /* decoration: dead bodies */
+    THING_CLASS_HANGING,        /* decoration: hanging bodies */
+    THING_CLASS_TELEPORT,
+    NUM_THING_CLASSES
+};
+#define THING_CLASS_MAX 19      /* most types in one class (Bonus) */
+
+/* The map colour of a type in the set Colour2 selects; WHITE if unknown. */
 int16_t GetThingColour(int16_t type);
+/* The type's name; an unknown one is formatted into a buffer the next call
+   for an unknown type overwrites. */
 const char *GetThingName(int16_t type);
+/* The radius, in map units, the map draws the type with (16 if unknown). */
 int16_t GetThingRadius(int16_t type);
+/* The THING_CLASS_ of a type, THING_CLASS_NONE when no menu offers it. */
+int16_t GetThingClass(int16_t type);
+/* The menu text of a class, or NULL outside 0 .. NUM_THING_CLASSES - 1. */
+const char *GetThingClassName(int16_t cls);
+/* The types of a class in menu order, ended by -1; NULL for a bad class. */
+const int16_t *GetThingClassTypes(int16_t cls);
+/* The name of one of the eight facings, or "<ILLEGAL ANGLE>". */
 const char *GetAngleName(int16_t angle);
+/* The labels of the appearance flags set, in a buffer every call reuses. */
 const char *GetWhenName(int16_t when);
 
+/* Names of one object of a kind, and of a kind as edit mode ("< Bug! >"). */
 const char *GetObjectTypeName(int16_t kind);
 const char *GetEditModeName(int16_t kind);
+/* Short (at most 16 characters) and long names of a LineDef special type;
+   "?? UNKNOWN ?" for a type the game does not define. */
 const char *GetLineDefTypeName(int16_t type);
 const char *GetLineDefTypeLongName(int16_t type);
+/* The nine LineDef flags as two-letter codes or "-", at most 14 characters,
+   in a buffer every call reuses. */
 const char *GetLineDefFlagsName(int16_t flags);
+/* The long name of the highest LineDef flag set, or "UNKNOWN". */
 const char *GetLineDefFlagsLongName(int16_t flags);
+/* Short (at most 14 characters) and long names of a Sector special type;
+   "DO NOT USE!" outside 0 .. 16. */
 const char *GetSectorTypeName(int16_t type);
 const char *GetSectorTypeLongName(int16_t type);
 
