@@ -1,9 +1,183 @@
-/* Placeholder: the allocator is being written. */
+/*
+ * memory.cpp -- allocation that never returns empty-handed.
+ *
+ * Every block of the program comes from here.  When the heap refuses, the
+ * level arrays are swapped out (FreeSomeMemory) and the request is tried
+ * once more; a second refusal ends the program.  Sizes are rounded as the
+ * DOS heap did, so that blocks are reused well when they grow and shrink.
+ *
+ * Each block carries a small header with its rounded size, so that tests
+ * can give the heap a byte budget (HeapBudget) and watch it refuse.
+ */
 #include "zal.h"
+
 #include <cstdlib>
-void *GetMemory(size_t size) { return malloc(size ? size : 1); }
-void *ResizeMemory(void *old, size_t size) { return realloc(old, size ? size : 1); }
-void FreeMemory(void *ptr) { free(ptr); }
-void *GetFarMemory(uint32_t size) { return malloc(size ? size : 1); }
-void *ResizeFarMemory(void *old, uint32_t size) { return realloc(old, size ? size : 1); }
-void FreeFarMemory(void *ptr) { free(ptr); }
+#include <cstring>
+
+long    HeapBudget = -1;
+
+static int16_t SwapAlwaysFromEnvironment(void)
+{
+    const char *s = getenv("ZAL_SWAP_ALWAYS");
+    return (s != nullptr && strcmp(s, "1") == 0) ? 1 : 0;
+}
+
+int16_t SwapAlways = SwapAlwaysFromEnvironment();
+
+/* The header keeps the payload aligned like malloc's own blocks. */
+struct BlockHeader {
+    unsigned long long size;    /* rounded size charged to the budget */
+    unsigned long long pad;
+};
+static_assert(sizeof(BlockHeader) % alignof(std::max_align_t) == 0,
+              "block header must keep malloc's alignment");
+
+/* Requests of 1 KB or more are rounded up to whole 4 KB pages. */
+static unsigned long long RoundSize(unsigned long long size)
+{
+    if (size < 1024)
+        return size;
+    return (size + 4095) & ~4095ULL;
+}
+
+/*
+ * The debug switch swaps everything out before each allocation, so that a
+ * caller holding a stale pointer into a level array is caught at once.
+ * Allocations made by the swapper itself are left alone.
+ */
+static void MaybeSwapFirst(void)
+{
+    static int busy = 0;
+    if (SwapAlways && !busy) {
+        busy = 1;
+        FreeSomeMemory();
+        busy = 0;
+    }
+}
+
+static int BudgetAllows(unsigned long long size)
+{
+    return HeapBudget < 0 || size <= (unsigned long long)HeapBudget;
+}
+
+static void Charge(long long delta)
+{
+    if (HeapBudget >= 0)
+        HeapBudget -= (long)delta;
+}
+
+/* One try at the heap; NULL when it refuses. */
+static void *HeapGet(unsigned long long size)
+{
+    if (!BudgetAllows(size) || size > SIZE_MAX - sizeof(BlockHeader))
+        return nullptr;
+    BlockHeader *h = (BlockHeader *)malloc(sizeof(BlockHeader) + size);
+    if (h == nullptr)
+        return nullptr;
+    h->size = size;
+    Charge((long long)size);
+    return h + 1;
+}
+
+static void *HeapResize(void *old, unsigned long long size)
+{
+    if (old == nullptr)
+        return HeapGet(size);
+    BlockHeader *h = (BlockHeader *)old - 1;
+    unsigned long long had = h->size;
+    if ((size > had && !BudgetAllows(size - had))
+        || size > SIZE_MAX - sizeof(BlockHeader))
+        return nullptr;
+    BlockHeader *n = (BlockHeader *)realloc(h, sizeof(BlockHeader) + size);
+    if (n == nullptr)
+        return nullptr;
+    n->size = size;
+    Charge((long long)size - (long long)had);
+    return n + 1;
+}
+
+static void HeapRelease(void *ptr)
+{
+    if (ptr == nullptr)
+        return;
+    BlockHeader *h = (BlockHeader *)ptr - 1;
+    Charge(-(long long)h->size);
+    free(h);
+}
+
+/* A near block's rounded size must fit the 16 bits it had on DOS. */
+static int NearSizeFits(unsigned long long rounded)
+{
+    return rounded <= 65535;
+}
+
+void *GetMemory(size_t size)
+{
+    unsigned long long rounded = RoundSize(size);
+    if (!NearSizeFits(rounded))
+        ProgError("out of memory (cannot allocate %llu bytes)", rounded);
+    MaybeSwapFirst();
+    void *ret = HeapGet(rounded);
+    if (ret == nullptr) {
+        FreeSomeMemory();
+        ret = HeapGet(rounded);
+        if (ret == nullptr)
+            ProgError("out of memory (cannot allocate %llu bytes)", rounded);
+    }
+    return ret;
+}
+
+void *ResizeMemory(void *old, size_t size)
+{
+    unsigned long long rounded = RoundSize(size);
+    if (!NearSizeFits(rounded))
+        ProgError("out of memory (cannot reallocate %llu bytes)", rounded);
+    MaybeSwapFirst();
+    void *ret = HeapResize(old, rounded);
+    if (ret == nullptr) {
+        FreeSomeMemory();
+        ret = HeapResize(old, rounded);
+        if (ret == nullptr)
+            ProgError("out of memory (cannot reallocate %llu bytes)", rounded);
+    }
+    return ret;
+}
+
+void FreeMemory(void *ptr)
+{
+    HeapRelease(ptr);
+}
+
+void *GetFarMemory(uint32_t size)
+{
+    unsigned long long rounded = RoundSize(size);
+    MaybeSwapFirst();
+    void *ret = HeapGet(rounded);
+    if (ret == nullptr) {
+        FreeSomeMemory();
+        ret = HeapGet(rounded);
+        if (ret == nullptr)
+            ProgError("out of memory (cannot allocate %llu far bytes)", rounded);
+    }
+    return ret;
+}
+
+void *ResizeFarMemory(void *old, uint32_t size)
+{
+    unsigned long long rounded = RoundSize(size);
+    MaybeSwapFirst();
+    void *ret = HeapResize(old, rounded);
+    if (ret == nullptr) {
+        FreeSomeMemory();
+        ret = HeapResize(old, rounded);
+        if (ret == nullptr)
+            ProgError("out of memory (cannot reallocate %llu far bytes)",
+                      rounded);
+    }
+    return ret;
+}
+
+void FreeFarMemory(void *ptr)
+{
+    HeapRelease(ptr);
+}

@@ -1,8 +1,598 @@
-/* Placeholder: the WAD module is being written. */
+/*
+ * wads.cpp -- WAD files, the master directory, and the directory tools
+ * behind the text commands.
+ *
+ * The main WAD and the patch WADs stay open for reading; their directories
+ * are merged into MasterDir, in which each name resolves to the data the
+ * game would use.  Every reader seeks and reads through the checked
+ * BasicWadSeek and BasicWadRead, so a truncated or hostile file ends the
+ * program with a message instead of a crash.
+ *
+ * All numbers in a WAD file are little-endian; records are decoded field by
+ * field and never read straight into host structures.
+ */
 #include "zal.h"
-WadFile *WadFileList = nullptr;
+#include "platform.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
+
+WadFile     *WadFileList = nullptr;
 MasterEntry *MasterDir = nullptr;
-void CloseWadFiles(void) {}
-MasterEntry *FindMasterDir(MasterEntry *, const char *) { return nullptr; }
-void BasicWadRead(WadFile *, void *, int32_t) {}
-void BasicWadSeek(WadFile *, int32_t) {}
+
+static_assert(sizeof(DirEntry) == 16, "a directory entry is 16 bytes");
+
+static int32_t GetLe32(const unsigned char *p)
+{
+    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8)
+                     | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
+}
+
+static void PutLe32(unsigned char *p, int32_t v)
+{
+    uint32_t u = (uint32_t)v;
+    p[0] = (unsigned char)u;
+    p[1] = (unsigned char)(u >> 8);
+    p[2] = (unsigned char)(u >> 16);
+    p[3] = (unsigned char)(u >> 24);
+}
+
+/* An entry name as a terminated string, for messages and listings. */
+static void EntryName(char out[9], const char name[8])
+{
+    memcpy(out, name, 8);
+    out[8] = '\0';
+}
+
+/* Offsets shown in listings are the file's 32-bit values, in 8 digits. */
+static unsigned long Hex32(long long v)
+{
+    return (unsigned long)(uint32_t)v;
+}
+
+static void FreeWadFile(WadFile *wad)
+{
+    if (wad->stream != nullptr)
+        fclose(wad->stream);
+    FreeFarMemory(wad->entries);
+    FreeMemory(wad);
+}
+
+static MasterEntry *LastMasterEntry(void)
+{
+    MasterEntry *last = MasterDir;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
+    return last;
+}
+
+static MasterEntry *AppendMasterEntry(MasterEntry **last, WadFile *wad,
+                                      const DirEntry *entry)
+{
+    MasterEntry *m = (MasterEntry *)GetMemory(sizeof(MasterEntry));
+    m->next = nullptr;
+    m->wad = wad;
+    m->entry = *entry;
+    if (*last == nullptr)
+        MasterDir = m;
+    else
+        (*last)->next = m;
+    *last = m;
+    return m;
+}
+
+/* ---------------------------------------------------------------- */
+/* Opening and closing                                               */
+/* ---------------------------------------------------------------- */
+
+WadFile *BasicWadOpen(const char *filename)
+{
+    WadFile *wad = WadFileList;
+    while (wad != nullptr && strcmp(wad->file_name, filename) != 0)
+        wad = wad->next;
+    if (wad != nullptr) {
+        if (wad->stream != nullptr)
+            fclose(wad->stream);
+        FreeFarMemory(wad->entries);
+        wad->stream = nullptr;
+        wad->entries = nullptr;
+        wad->entry_count = 0;
+    } else {
+        wad = (WadFile *)GetMemory(sizeof(WadFile));
+        memset(wad, 0, sizeof(WadFile));
+        wad->file_name = filename;
+        WadFile **tail = &WadFileList;
+        while (*tail != nullptr)
+            tail = &(*tail)->next;
+        *tail = wad;
+    }
+
+    wad->stream = SysFileOpen(filename, "rb");
+    if (wad->stream == nullptr)
+        ProgError("error opening \"%s\"", filename);
+
+    /*
+     * The header must describe a directory that lies inside the file:
+     * otherwise a hostile count would make a wild allocation and read.
+     */
+    long long filesize = -1;
+    if (fseek(wad->stream, 0, SEEK_END) == 0)
+        filesize = ftell(wad->stream);
+    unsigned char head[12];
+    if (filesize < 12 || fseek(wad->stream, 0, SEEK_SET) != 0
+        || fread(head, 1, 12, wad->stream) != 12)
+        ProgError("\"%s\" is not a valid WAD file", filename);
+    memcpy(wad->magic, head, 4);
+    if (memcmp(head, "IWAD", 4) != 0 && memcmp(head, "PWAD", 4) != 0)
+        ProgError("\"%s\" is not a valid WAD file", filename);
+    int32_t count = GetLe32(head + 4);
+    int32_t diroffset = GetLe32(head + 8);
+    if (count < 0
+        || (count > 0 && (diroffset < 0
+                          || diroffset + 16LL * count > filesize)))
+        ProgError("\"%s\" is not a valid WAD file", filename);
+    wad->entry_count = count;
+    wad->dir_offset = diroffset;
+
+    /* Far memory: big directories (Freedoom has 3081 entries) exceed 64 KB. */
+    wad->entries = (DirEntry *)GetFarMemory((uint32_t)(16LL * count));
+    if (count > 0) {
+        BasicWadSeek(wad, diroffset);
+        BasicWadRead(wad, wad->entries, 16 * count);
+    }
+    for (int32_t n = 0; n < count; n++) {
+        unsigned char raw[16];
+        memcpy(raw, &wad->entries[n], 16);
+        wad->entries[n].offset = GetLe32(raw);
+        wad->entries[n].size = GetLe32(raw + 4);
+        memcpy(wad->entries[n].name, raw + 8, 8);
+    }
+    return wad;
+}
+
+void OpenMainWad(const char *filename)
+{
+    printf("\nLoading main WAD file: %s...\n", filename);
+    WadFile *wad = BasicWadOpen(filename);
+    if (memcmp(wad->magic, "IWAD", 4) != 0)
+        ProgError("\"%s\" is not the main WAD file", filename);
+    MasterEntry *last = LastMasterEntry();
+    for (int32_t n = 0; n < wad->entry_count; n++)
+        AppendMasterEntry(&last, wad, &wad->entries[n]);
+}
+
+/* A level marker: ExMy, at most 4 characters; digits are not checked. */
+static int IsLevelMarker(const char name[9])
+{
+    return name[0] == 'E' && name[2] == 'M' && name[4] == '\0';
+}
+
+void OpenPatchWad(const char *filename)
+{
+    if (!Exists(filename)) {
+        printf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n",
+               filename);
+        return;
+    }
+    printf("Loading patch WAD file: %s...\n", filename);
+    WadFile *wad = BasicWadOpen(filename);
+    if (memcmp(wad->magic, "PWAD", 4) != 0)
+        ProgError("\"%s\" is not a patch WAD file", filename);
+
+    /*
+     * The first master entry of each name, so that a big patch does not
+     * walk the whole directory per entry.  Replacements keep their names
+     * and new entries go to the end, so the index stays true.
+     */
+    std::unordered_map<std::string, MasterEntry *> first;
+    MasterEntry *last = nullptr;
+    for (MasterEntry *m = MasterDir; m != nullptr; m = m->next) {
+        char name[9];
+        EntryName(name, m->entry.name);
+        first.emplace(name, m);
+        last = m;
+    }
+
+    int levelentries = 0;               /* entries of a level group to come */
+    MasterEntry *cur = nullptr;
+    for (int32_t n = 0; n < wad->entry_count; n++) {
+        const DirEntry *entry = &wad->entries[n];
+        char name[9];
+        EntryName(name, entry->name);
+        MasterEntry *m;
+        if (levelentries == 0) {
+            auto it = first.find(name);
+            if (it == first.end()) {
+                printf("   [Adding new entry %s]\n", name);
+                m = AppendMasterEntry(&last, wad, entry);
+                first.emplace(name, m);
+            } else if (IsLevelMarker(name)) {
+                printf("   [Updating level %s]\n", name);
+                m = it->second;
+                levelentries = 10;
+            } else {
+                printf("   [Updating entry %s]\n", name);
+                m = it->second;
+            }
+        } else {
+            /* A level is replaced as a whole group, entry by entry. */
+            m = cur->next;
+            if (m == nullptr || strncmp(m->entry.name, entry->name, 8) != 0)
+                ProgError("%s\" is not an understandable PWAD file (error with %s)",
+                          filename, name);
+            levelentries--;
+        }
+        m->wad = wad;
+        m->entry = *entry;
+        cur = m;
+    }
+}
+
+/*
+ * The main WAD stays open even when patches have replaced all of it: it is
+ * the first file of the list, which the wads and group commands take for
+ * the main WAD.
+ */
+void CloseUnusedWadFiles(void)
+{
+    std::unordered_set<WadFile *> used;
+    for (MasterEntry *m = MasterDir; m != nullptr; m = m->next)
+        used.insert(m->wad);
+    if (WadFileList == nullptr)
+        return;
+    WadFile **link = &WadFileList->next;
+    while (*link != nullptr) {
+        WadFile *wad = *link;
+        if (used.count(wad) == 0) {
+            *link = wad->next;
+            FreeWadFile(wad);
+        } else {
+            link = &wad->next;
+        }
+    }
+}
+
+void CloseWadFiles(void)
+{
+    while (WadFileList != nullptr) {
+        WadFile *wad = WadFileList;
+        WadFileList = wad->next;
+        FreeWadFile(wad);
+    }
+    while (MasterDir != nullptr) {
+        MasterEntry *m = MasterDir;
+        MasterDir = m->next;
+        FreeMemory(m);
+    }
+}
+
+MasterEntry *FindMasterDir(MasterEntry *from, const char *name)
+{
+    for (MasterEntry *m = from; m != nullptr; m = m->next)
+        if (strncmp(m->entry.name, name, 8) == 0)
+            return m;
+    return nullptr;
+}
+
+int Exists(const char *filename)
+{
+    FILE *f = SysFileOpen(filename, "rb");
+    if (f == nullptr)
+        return 0;
+    fclose(f);
+    return 1;
+}
+
+/* ---------------------------------------------------------------- */
+/* Checked input and output                                          */
+/* ---------------------------------------------------------------- */
+
+/*
+ * One call may read any size: the 64 KB limit of a single DOS read is no
+ * concern here, and callers reading big entries in one go stay correct.
+ */
+void BasicWadRead(WadFile *wad, void *buf, int32_t size)
+{
+    if (size < 0 || wad->stream == nullptr
+        || fread(buf, 1, (size_t)size, wad->stream) != (size_t)size)
+        ProgError("error reading from \"%s\"", wad->file_name);
+}
+
+void BasicWadSeek(WadFile *wad, int32_t offset)
+{
+    if (offset < 0 || wad->stream == nullptr
+        || fseek(wad->stream, offset, SEEK_SET) != 0)
+        ProgError("error reading from \"%s\"", wad->file_name);
+}
+
+void WriteBytes(FILE *file, const void *addr, int32_t size)
+{
+    if (size < 0)
+        ProgError("error writing to file");
+    const char *p = (const char *)addr;
+    while (size > 0) {
+        int32_t piece = size > 32768 ? 32768 : size;
+        if (fwrite(p, 1, (size_t)piece, file) != (size_t)piece)
+            ProgError("error writing to file");
+        p += piece;
+        size -= piece;
+    }
+}
+
+void CopyBytes(FILE *dest, FILE *source, int32_t size)
+{
+    if (size < 0)
+        ProgError("error reading from file");
+    char *buf = (char *)GetFarMemory(32770);
+    while (size > 0) {
+        int32_t piece = size > 32768 ? 32768 : size;
+        if (fread(buf, 1, (size_t)piece, source) != (size_t)piece)
+            ProgError("error reading from file");
+        if (fwrite(buf, 1, (size_t)piece, dest) != (size_t)piece)
+            ProgError("error writing to file");
+        size -= piece;
+    }
+    FreeFarMemory(buf);
+}
+
+/* ---------------------------------------------------------------- */
+/* Directory tools                                                   */
+/* ---------------------------------------------------------------- */
+
+/* The tools take names as the user typed them: letter case is ignored. */
+MasterEntry *FindMasterDirIgnoringCase(MasterEntry *from, const char *name)
+{
+    for (MasterEntry *m = from; m != nullptr; m = m->next)
+        if (strncasecmp(m->entry.name, name, 8) == 0)
+            return m;
+    return nullptr;
+}
+
+static const char ListWipe[] = "\r                                       \r";
+static const char DumpWipe[] =
+    "\r                                                                    \r";
+
+/*
+ * Counts one line of a listing and pauses when a screenful is full.  Only
+ * the console pauses, and only when someone sits at it.  Returns the key
+ * that ended the pause (-1 at the end of input), or 0 without a pause.
+ */
+static int PageLine(FILE *file, int *lines, const char *prompt,
+                    const char *wipe)
+{
+    if (file != stdout || !SysConsoleInteractive())
+        return 0;
+    if (*lines > 21) {
+        *lines = 0;
+        printf("%s", prompt);
+        int key = SysConsoleGetKey();
+        printf("%s", wipe);
+        return key;
+    }
+    (*lines)++;
+    return 0;
+}
+
+static int IsQuitKey(int key)
+{
+    return key == 'Q' || key == 'q' || key < 0;
+}
+
+void ListMasterDirectory(FILE *file)
+{
+    fprintf(file, "The Master Directory\n");
+    fprintf(file, "====================\n\n");
+    fprintf(file, "NAME____  FILE________________  SIZE__  START____\n");
+    int lines = 3;
+    for (MasterEntry *m = MasterDir; m != nullptr; m = m->next) {
+        char name[9];
+        EntryName(name, m->entry.name);
+        fprintf(file, "%-8s  %-20s  %6ld  x%08lx\n", name, m->wad->file_name,
+                (long)m->entry.size, Hex32(m->entry.offset));
+        int key = PageLine(file, &lines,
+                           "[Q to abort, any other key to continue]", ListWipe);
+        if (key != 0 && IsQuitKey(key))
+            return;
+    }
+}
+
+void ListFileDirectory(FILE *file, WadFile *wad)
+{
+    fprintf(file, "WAD File Directory\n");
+    fprintf(file, "==================\n\n");
+    fprintf(file, "Wad File: %s\n\n", wad->file_name);
+    fprintf(file, "NAME____  SIZE__  START____  END______\n");
+    int lines = 5;
+    for (int32_t n = 0; n < wad->entry_count; n++) {
+        const DirEntry *e = &wad->entries[n];
+        char name[9];
+        EntryName(name, e->name);
+        fprintf(file, "%-8s  %6ld  x%08lx  x%08lx\n", name, (long)e->size,
+                Hex32(e->offset),
+                Hex32((long long)e->offset + e->size - 1));
+        int key = PageLine(file, &lines,
+                           "[Q to abort, any other key to continue]", ListWipe);
+        if (key != 0 && IsQuitKey(key))
+            return;
+    }
+}
+
+void DumpDirectoryEntry(FILE *file, const char *entryname)
+{
+    int lines = 5;
+    int found = 0;
+    for (MasterEntry *m = FindMasterDirIgnoringCase(MasterDir, entryname);
+         m != nullptr; m = FindMasterDirIgnoringCase(m->next, entryname)) {
+        found = 1;
+        char name[9];
+        EntryName(name, m->entry.name);
+        int32_t size = m->entry.size;
+        fprintf(file, "Contents of entry %s (size = %ld bytes):\n", name,
+                (long)size);
+        if (size <= 0)
+            continue;
+        BasicWadSeek(m->wad, m->entry.offset);
+        for (int32_t off = 0; off < size; off += 16) {
+            /*
+             * A line shows 16 bytes, so the last line of an entry runs on
+             * into what follows it in the file; past the file's end it
+             * shows blanks.  The entry's own bytes must all be there.
+             */
+            unsigned char b[16];
+            int inside = (size - off < 16) ? (int)(size - off) : 16;
+            BasicWadRead(m->wad, b, inside);
+            int got = inside;
+            if (inside < 16)
+                got += (int)fread(b + inside, 1, (size_t)(16 - inside),
+                                  m->wad->stream);
+            fprintf(file, "%04X: ", (unsigned)(off & 0xFFFF));
+            for (int i = 0; i < 16; i++) {
+                if (i < got)
+                    fprintf(file, " %02X", b[i]);
+                else
+                    fprintf(file, "   ");
+            }
+            fprintf(file, "   ");
+            for (int i = 0; i < 16; i++)
+                fputc(i < got && b[i] >= 32 ? b[i] : ' ', file);
+            fputc('\n', file);
+
+            long long shown = (size - off < 16) ? size : off + 16;
+            char prompt[80];
+            snprintf(prompt, sizeof prompt,
+                     "[%d%% - Q to abort, S to skip this entry, any other key to continue]",
+                     (int)(shown * 100 / size));
+            int key = PageLine(file, &lines, prompt, DumpWipe);
+            if (key != 0 && IsQuitKey(key))
+                return;
+            if (key == 'S' || key == 's')
+                break;
+        }
+    }
+    if (!found)
+        printf("[Entry not in master directory]\n");
+}
+
+void SaveEntryToRawFile(FILE *file, const char *entryname)
+{
+    MasterEntry *m = FindMasterDirIgnoringCase(MasterDir, entryname);
+    if (m == nullptr) {
+        printf("[Entry not in master directory]\n");
+        return;
+    }
+    if (m->entry.size == 0)
+        return;
+    BasicWadSeek(m->wad, m->entry.offset);
+    CopyBytes(file, m->wad->stream, m->entry.size);
+}
+
+/* The 28 bytes before the data of a one-entry patch WAD. */
+static void WriteOneEntryHeader(FILE *file, int32_t size, const char name[8])
+{
+    unsigned char head[28];
+    memcpy(head, "PWAD", 4);
+    PutLe32(head + 4, 1);
+    PutLe32(head + 8, 12);
+    PutLe32(head + 12, 28);
+    PutLe32(head + 16, size);
+    memcpy(head + 20, name, 8);
+    WriteBytes(file, head, 28);
+}
+
+void SaveDirectoryEntry(FILE *file, const char *entryname)
+{
+    MasterEntry *m = FindMasterDirIgnoringCase(MasterDir, entryname);
+    if (m == nullptr) {
+        printf("[Entry not in master directory]\n");
+        return;
+    }
+    WriteOneEntryHeader(file, m->entry.size, m->entry.name);
+    if (m->entry.size == 0)
+        return;
+    BasicWadSeek(m->wad, m->entry.offset);
+    CopyBytes(file, m->wad->stream, m->entry.size);
+}
+
+void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname)
+{
+    char name[8] = {};
+    strncpy(name, entryname, 8);
+    long size = -1;
+    if (fseek(raw, 0, SEEK_END) == 0)
+        size = ftell(raw);
+    if (size < 0 || size > INT32_MAX || fseek(raw, 0, SEEK_SET) != 0)
+        ProgError("error reading from raw file");
+    WriteOneEntryHeader(file, (int32_t)size, name);
+    CopyBytes(file, raw, (int32_t)size);
+}
+
+void BuildNewMainWad(const char *filename, int16_t patchonly)
+{
+    if (patchonly)
+        printf("Building a compound Patch Wad file \"%s\".\n", filename);
+    else
+        printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n",
+               filename);
+    FILE *file = SysFileCreate(filename, "wb");
+    if (file == nullptr)
+        ProgError("unable to open file \"%s\"", filename);
+
+    unsigned char head[12] = {};
+    memcpy(head, patchonly ? "PWAD" : "IWAD", 4);
+    WriteBytes(file, head, 12);
+
+    WadFile *mainwad = WadFileList;
+    long long pos = 12;
+    int32_t count = 0;
+    for (MasterEntry *m = MasterDir; m != nullptr; m = m->next) {
+        if (patchonly && m->wad == mainwad)
+            continue;
+        if (m->entry.size > 0) {
+            BasicWadSeek(m->wad, m->entry.offset);
+            CopyBytes(file, m->wad->stream, m->entry.size);
+        } else if (m->entry.size < 0) {
+            ProgError("error reading from \"%s\"", m->wad->file_name);
+        }
+        pos += m->entry.size;
+        /* Offsets in a WAD are signed 32-bit numbers. */
+        if (pos > INT32_MAX)
+            ProgError("error writing to file");
+        count++;
+        printf("Size: %dK\r", (int)(pos / 1024));
+        fflush(stdout);
+    }
+    int32_t diroffset = (int32_t)pos;
+
+    pos = 12;
+    int32_t n = 0;
+    for (MasterEntry *m = MasterDir; m != nullptr; m = m->next) {
+        if (patchonly && m->wad == mainwad)
+            continue;
+        if (n % 100 == 0) {
+            printf("Outputting directory %04d...\r", n);
+            fflush(stdout);
+        }
+        unsigned char raw[16];
+        /* An entry at offset 0 (a marker, as some tools write them) stays so. */
+        PutLe32(raw, m->entry.offset == 0 ? 0 : (int32_t)pos);
+        PutLe32(raw + 4, m->entry.size);
+        memcpy(raw + 8, m->entry.name, 8);
+        WriteBytes(file, raw, 16);
+        pos += m->entry.size;
+        n++;
+    }
+
+    if (fseek(file, 4, SEEK_SET) != 0)
+        ProgError("error writing to file");
+    PutLe32(head + 4, count);
+    PutLe32(head + 8, diroffset);
+    WriteBytes(file, head + 4, 8);
+    printf("                            \r");
+    /* Data still buffered may fail to reach the disk only now. */
+    if (fclose(file) != 0)
+        ProgError("error writing to file");
+}

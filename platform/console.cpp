@@ -1,0 +1,152 @@
+/*
+ * console.cpp -- the text console: line input for the prompt and single
+ * keys for the pauses of the listings.
+ *
+ * Output is plain stdio on stdout.  A single key is read with the terminal
+ * in raw mode for as long as the read lasts; the previous mode comes back
+ * afterwards, at exit and on a terminating signal, so a fatal error or a
+ * Ctrl-C never leaves the user's shell without echo.
+ *
+ * Tests drive the pauses with scripted keys: SysConsoleScriptKeys, or the
+ * environment variable ZAL_CONSOLE_KEYS read at the first use.
+ */
+#include "platform.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+static std::string ScriptKeys;          /* keys still to hand out */
+static int         Scripted = -1;       /* 1 scripted, 0 not, -1 not read yet */
+
+static struct termios SavedTermios;     /* the mode before raw reading */
+static volatile sig_atomic_t RawActive = 0;
+static int         RestoreInstalled = 0;
+
+static void LoadScriptFromEnvironment(void)
+{
+    if (Scripted >= 0)
+        return;
+    const char *keys = getenv("ZAL_CONSOLE_KEYS");
+    Scripted = (keys != nullptr) ? 1 : 0;
+    if (keys != nullptr)
+        ScriptKeys = keys;
+}
+
+void SysConsoleScriptKeys(const char *keys)
+{
+    Scripted = (keys != nullptr) ? 1 : 0;
+    ScriptKeys = keys != nullptr ? keys : "";
+}
+
+int SysConsoleInteractive(void)
+{
+    LoadScriptFromEnvironment();
+    if (Scripted)
+        return 1;
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+int SysConsoleReadLine(char *buf, size_t size, int *overlong)
+{
+    fflush(stdout);
+    if (overlong != nullptr)
+        *overlong = 0;
+    if (size == 0)
+        return 0;
+    size_t len = 0;
+    int c = EOF;
+    int got = 0;
+    while ((c = getchar()) != EOF) {
+        got = 1;
+        if (c == '\n')
+            break;
+        if (len + 1 < size)
+            buf[len++] = (char)c;
+        else if (overlong != nullptr)
+            *overlong = 1;
+    }
+    /* A line from a DOS-style file ends with CR LF; the CR is no text. */
+    if (len > 0 && buf[len - 1] == '\r')
+        len--;
+    buf[len] = '\0';
+    return got;
+}
+
+static void RestoreTerminal(void)
+{
+    if (RawActive) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
+        RawActive = 0;
+    }
+}
+
+static void RestoreOnSignal(int sig)
+{
+    if (RawActive) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
+        RawActive = 0;
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+static void InstallRestore(void)
+{
+    if (RestoreInstalled)
+        return;
+    RestoreInstalled = 1;
+    atexit(RestoreTerminal);
+    static const int sigs[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
+    for (int sig : sigs) {
+        struct sigaction sa = {};
+        struct sigaction old = {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_IGN)
+            continue;
+        sa.sa_handler = RestoreOnSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+int SysConsoleGetKey(void)
+{
+    fflush(stdout);
+    LoadScriptFromEnvironment();
+    if (Scripted) {
+        if (ScriptKeys.empty())
+            return -1;
+        int c = (unsigned char)ScriptKeys[0];
+        ScriptKeys.erase(0, 1);
+        return c;
+    }
+    if (!isatty(STDIN_FILENO))
+        return getchar();
+
+    InstallRestore();
+    if (tcgetattr(STDIN_FILENO, &SavedTermios) != 0)
+        return getchar();
+    struct termios raw = SavedTermios;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    RawActive = 1;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+
+    unsigned char ch = 0;
+    ssize_t n = read(STDIN_FILENO, &ch, 1);
+    /* The rest of an escape sequence (arrow keys and such) is one key. */
+    if (n == 1 && ch == 0x1B) {
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        unsigned char rest[16];
+        while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
+        }
+    }
+    RestoreTerminal();
+    return n == 1 ? ch : -1;
+}

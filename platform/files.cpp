@@ -1,0 +1,205 @@
+/*
+ * files.cpp -- opening, creating, renaming and removing files, and unique
+ * temporary files.
+ *
+ * ZAL comes from a system whose file names ignore letter case, and its
+ * prompt upper-cases every line.  So an existing file that cannot be opened
+ * under the name as given is looked for again with each path component
+ * matched ignoring case; files that ZAL creates keep their name as given
+ * (only the folders on the way are matched).  '\' separates components
+ * just as '/' does.
+ */
+#include "platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string Slashes(const char *name)
+{
+    std::string p = name;
+    for (char &c : p)
+        if (c == '\\')
+            c = '/';
+    return p;
+}
+
+static int PathExists(const std::string &p)
+{
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+
+/*
+ * The entry of folder dir whose name equals comp ignoring case; of several
+ * such, the first in byte order, so that the choice does not depend on the
+ * order in which the folder lists them.
+ */
+static int MatchComponent(const std::string &dir, const std::string &comp,
+                          std::string *found)
+{
+    DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr)
+        return 0;
+    int ok = 0;
+    while (struct dirent *e = readdir(d)) {
+        if (strcasecmp(e->d_name, comp.c_str()) != 0)
+            continue;
+        if (!ok || strcmp(e->d_name, found->c_str()) < 0)
+            *found = e->d_name;
+        ok = 1;
+    }
+    closedir(d);
+    return ok;
+}
+
+/*
+ * Finds the real path for name, matching components that do not exist as
+ * given ignoring case.  With keeplast the last component is kept as given
+ * (a file about to be created).  Returns 0 when some folder, or the file
+ * itself, cannot be found.
+ */
+static int ResolvePath(const std::string &path, int keeplast, std::string *out)
+{
+    std::string base = (!path.empty() && path[0] == '/') ? "/" : "";
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t slash = path.find('/', pos);
+        if (slash == std::string::npos)
+            slash = path.size();
+        std::string comp = path.substr(pos, slash - pos);
+        int last = (slash >= path.size());
+        pos = slash + 1;
+        if (comp.empty()) {
+            if (last)
+                break;
+            continue;
+        }
+        std::string sep = last ? "" : "/";
+        if (comp == "." || comp == ".." || (last && keeplast)
+            || PathExists(base + comp)) {
+            base += comp + sep;
+            continue;
+        }
+        std::string match;
+        if (!MatchComponent(base, comp, &match))
+            return 0;
+        base += match + sep;
+    }
+    *out = base;
+    return 1;
+}
+
+/* The name of an existing file with letter case resolved, or "" if none. */
+static std::string ExistingPath(const char *name)
+{
+    std::string p = Slashes(name);
+    if (PathExists(p))
+        return p;
+    std::string r;
+    if (ResolvePath(p, 0, &r) && PathExists(r))
+        return r;
+    return "";
+}
+
+/* The name under which a new file is created: folders resolved. */
+static std::string CreatePath(const char *name)
+{
+    std::string p = Slashes(name);
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos || slash == 0 || PathExists(p.substr(0, slash)))
+        return p;
+    std::string r;
+    if (ResolvePath(p, 1, &r))
+        return r;
+    return p;
+}
+
+FILE *SysFileOpen(const char *name, const char *mode)
+{
+    std::string p = Slashes(name);
+    FILE *f = fopen(p.c_str(), mode);
+    if (f != nullptr || (errno != ENOENT && errno != ENOTDIR))
+        return f;
+    std::string r = ExistingPath(name);
+    if (r.empty() || r == p) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return fopen(r.c_str(), mode);
+}
+
+FILE *SysFileCreate(const char *name, const char *mode)
+{
+    /* A DOS text mode letter means nothing here. */
+    std::string m;
+    for (const char *c = mode; *c; c++)
+        if (*c != 't')
+            m += *c;
+    return fopen(CreatePath(name).c_str(), m.c_str());
+}
+
+int SysFileRename(const char *from, const char *to)
+{
+    std::string src = ExistingPath(from);
+    if (src.empty())
+        return -1;
+    return rename(src.c_str(), CreatePath(to).c_str()) == 0 ? 0 : -1;
+}
+
+int SysFileRemove(const char *name)
+{
+    std::string p = ExistingPath(name);
+    if (p.empty())
+        return -1;
+    return remove(p.c_str()) == 0 ? 0 : -1;
+}
+
+int SysFileFind(const char *name, char *found, size_t size)
+{
+    std::string p = ExistingPath(name);
+    if (p.empty() || p.size() + 1 > size)
+        return 0;
+    memcpy(found, p.c_str(), p.size() + 1);
+    return 1;
+}
+
+int SysFileSame(const char *name, FILE *stream)
+{
+    if (stream == nullptr)
+        return 0;
+    std::string p = ExistingPath(name);
+    struct stat a, b;
+    if (p.empty() || stat(p.c_str(), &a) != 0 || fstat(fileno(stream), &b) != 0)
+        return 0;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+FILE *SysTempFile(const char *prefix, char *name, size_t size)
+{
+    const char *dir = getenv("TMPDIR");
+    std::string tmpl = (dir != nullptr && *dir) ? dir : "/tmp";
+    while (tmpl.size() > 1 && tmpl.back() == '/')
+        tmpl.pop_back();
+    tmpl += "/";
+    tmpl += prefix;
+    tmpl += "XXXXXX";
+    if (tmpl.size() + 1 > size)
+        return nullptr;
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, "w+b");
+    if (f == nullptr) {
+        close(fd);
+        unlink(tmpl.c_str());
+        return nullptr;
+    }
+    memcpy(name, tmpl.c_str(), tmpl.size() + 1);
+    return f;
+}
