@@ -1,3 +1,265 @@
-/* Placeholder: the object operations are being written. */
-#include "zal.h"
-int16_t GetMaxObjectNum(int16_t) { return -1; }
+/*
+ * objects.cpp -- selection lists and object picking.
+ *
+ * Every editing operation names the objects it acts on with a selection
+ * list.  This file keeps those lists, tells the number range of each kind,
+ * finds the object under the pointer and the objects inside a dragged box,
+ * and tests whether a LineDef touches a rectangle (the BLOCKMAP builder uses
+ * that test as well).
+ *
+ * Geometry follows the level format: coordinates are 16-bit, differences of
+ * coordinates wrap at 16 bits, products are 32-bit and division truncates
+ * toward zero, as the tests of the DOS program did.
+ */
+#include "objects.h"
+
+#include <utility>
+
+/* The node builder's chains live here until the builder takes them over. */
+Seg *Segs = nullptr, *LastSeg = nullptr;
+int16_t NumSegs = 0;
+SSector *SSectors = nullptr, *LastSSector = nullptr;
+int16_t NumSSectors = 0;
+Node *Nodes = nullptr;
+int16_t NumNodes = 0;
+SelectionList errld = nullptr;
+
+int IsSelected(SelectionList list, int16_t objnum)
+{
+    for (SelectionListRec *cur = list; cur; cur = cur->next)
+        if (cur->objnum == objnum)
+            return 1;
+    return 0;
+}
+
+void SelectObject(SelectionList *list, int16_t objnum)
+{
+    if (objnum < 0)
+        ProgError("BUG: SelectObject called with %d", objnum);
+    SelectionListRec *rec =
+        (SelectionListRec *)GetMemory(sizeof(SelectionListRec));
+    rec->objnum = objnum;
+    rec->next = *list;
+    *list = rec;
+}
+
+void UnSelectObject(SelectionList *list, int16_t objnum)
+{
+    if (objnum < 0)
+        ProgError("BUG: UnSelectObject called with %d", objnum);
+    for (SelectionList *link = list; *link; link = &(*link)->next) {
+        if ((*link)->objnum == objnum) {
+            SelectionListRec *rec = *link;
+            *link = rec->next;
+            FreeMemory(rec);
+            return;
+        }
+    }
+}
+
+void ForgetSelection(SelectionList *list)
+{
+    while (*list) {
+        SelectionListRec *rec = *list;
+        *list = rec->next;
+        FreeMemory(rec);
+    }
+}
+
+int16_t GetMaxObjectNum(int16_t kind)
+{
+    switch (kind) {
+    case KIND_THING:
+        return NumThings - 1;
+    case KIND_LINEDEF:
+        return NumLineDefs - 1;
+    case KIND_SIDEDEF:
+        return NumSideDefs - 1;
+    case KIND_VERTEX:
+        return NumVertexes - 1;
+    case KIND_SEG:
+        return NumSegs - 1;
+    case KIND_SSECTOR:
+        return NumSSectors - 1;
+    case KIND_SECTOR:
+        return NumSectors - 1;
+    }
+    return -1;
+}
+
+/* Puts the corners of a box in order, so that x0 <= x1 and y0 <= y1. */
+static void OrderBox(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
+{
+    if (*x0 > *x1)
+        std::swap(*x0, *x1);
+    if (*y0 > *y1)
+        std::swap(*y0, *y1);
+}
+
+static int InBox(int16_t x, int16_t y, int16_t x0, int16_t y0, int16_t x1,
+                 int16_t y1)
+{
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
+
+/*
+ * Where the segment (a1, b1)-(a2, b2) crosses the line a = at, measured
+ * along b.  Differences wrap at 16 bits, the product and the quotient are
+ * 32-bit truncating toward zero, and the quotient is added in 16 bits, as
+ * the old crossing tests computed it.  The caller makes sure a1 != a2.
+ */
+static int16_t Crossing(int16_t a1, int16_t b1, int16_t a2, int16_t b2,
+                        int16_t at)
+{
+    int16_t db = (int16_t)(b2 - b1);
+    int16_t da = (int16_t)(at - a1);
+    int16_t span = (int16_t)(a2 - a1);
+    return (int16_t)(b1 + (int32_t)db * da / span);
+}
+
+int IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1,
+                    int16_t y1)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    int16_t sx = Vertexes[LineDefs[ldnum].start_vertex].x;
+    int16_t sy = Vertexes[LineDefs[ldnum].start_vertex].y;
+    int16_t ex = Vertexes[LineDefs[ldnum].end_vertex].x;
+    int16_t ey = Vertexes[LineDefs[ldnum].end_vertex].y;
+
+    if (InBox(sx, sy, x0, y0, x1, y1) || InBox(ex, ey, x0, y0, x1, y1))
+        return 1;
+    int16_t c;
+    if ((sy > y0) != (ey > y0)) {
+        c = Crossing(sy, sx, ey, ex, y0);
+        if (c >= x0 && c <= x1)
+            return 1;
+    }
+    if ((sy > y1) != (ey > y1)) {
+        c = Crossing(sy, sx, ey, ex, y1);
+        if (c >= x0 && c <= x1)
+            return 1;
+    }
+    if ((sx > x0) != (ex > x0)) {
+        c = Crossing(sx, sy, ex, ey, x0);
+        if (c >= y0 && c <= y1)
+            return 1;
+    }
+    if ((sx > x1) != (ex > x1)) {
+        c = Crossing(sx, sy, ex, ey, x1);
+        if (c >= y0 && c <= y1)
+            return 1;
+    }
+    return 0;
+}
+
+/*
+ * The Sector around a point: a ray goes from the point toward +x, and the
+ * nearest LineDef it crosses tells, by the side that faces the point, which
+ * Sector the point is in.  The first LineDef in number order wins a tie.
+ */
+static int16_t GetSectorAt(int16_t mx, int16_t my)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    int16_t best = -1;
+    int32_t bestx = (int32_t)MapMaxX + 1;
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const Vertex &s = Vertexes[LineDefs[n].start_vertex];
+        const Vertex &e = Vertexes[LineDefs[n].end_vertex];
+        if ((s.y > my) == (e.y > my))
+            continue;
+        int16_t xi = Crossing(s.y, s.x, e.y, e.x, my);
+        if (xi >= mx && xi < bestx) {
+            best = n;
+            bestx = xi;
+        }
+    }
+    if (best < 0)
+        return -1;
+    /* The first SideDef faces the point when the LineDef runs toward -y. */
+    const LineDef &ld = LineDefs[best];
+    if (Vertexes[ld.start_vertex].y > Vertexes[ld.end_vertex].y)
+        return SideSector(ld.first_sidedef);
+    return SideSector(ld.second_sidedef);
+}
+
+int16_t GetCurObject(int16_t kind, int16_t x0, int16_t y0, int16_t x1,
+                     int16_t y1)
+{
+    OrderBox(&x0, &y0, &x1, &y1);
+    switch (kind) {
+    case KIND_THING:
+        ObjectsNeeded(KIND_THING, 0);
+        for (int16_t n = 0; n < NumThings; n++)
+            if (InBox(Things[n].x, Things[n].y, x0, y0, x1, y1))
+                return n;
+        return -1;
+    case KIND_VERTEX:
+        ObjectsNeeded(KIND_VERTEX, 0);
+        for (int16_t n = 0; n < NumVertexes; n++)
+            if (InBox(Vertexes[n].x, Vertexes[n].y, x0, y0, x1, y1))
+                return n;
+        return -1;
+    case KIND_LINEDEF:
+        for (int16_t n = 0; n < NumLineDefs; n++)
+            if (IsLineDefInside(n, x0, y0, x1, y1))
+                return n;
+        return -1;
+    case KIND_SECTOR:
+        return GetSectorAt(Middle(x0, x1), Middle(y0, y1));
+    }
+    return -1;
+}
+
+SelectionList SelectObjectsInBox(int16_t kind, int16_t x0, int16_t y0,
+                                 int16_t x1, int16_t y1)
+{
+    SelectionList list = nullptr;
+    OrderBox(&x0, &y0, &x1, &y1);
+    switch (kind) {
+    case KIND_THING:
+        for (int16_t n = 0; n < NumThings; n++) {
+            ObjectsNeeded(KIND_THING, 0);
+            if (InBox(Things[n].x, Things[n].y, x0, y0, x1, y1))
+                SelectObject(&list, n);
+        }
+        break;
+    case KIND_VERTEX:
+        for (int16_t n = 0; n < NumVertexes; n++) {
+            ObjectsNeeded(KIND_VERTEX, 0);
+            if (InBox(Vertexes[n].x, Vertexes[n].y, x0, y0, x1, y1))
+                SelectObject(&list, n);
+        }
+        break;
+    case KIND_LINEDEF:
+        for (int16_t n = 0; n < NumLineDefs; n++) {
+            ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+            const Vertex &s = Vertexes[LineDefs[n].start_vertex];
+            const Vertex &e = Vertexes[LineDefs[n].end_vertex];
+            if (InBox(s.x, s.y, x0, y0, x1, y1) &&
+                InBox(e.x, e.y, x0, y0, x1, y1))
+                SelectObject(&list, n);
+        }
+        break;
+    case KIND_SECTOR:
+        /* Every Sector, then out with those that a LineDef leaving the box
+           borders; a Sector that no LineDef borders stays. */
+        for (int16_t n = 0; n < NumSectors; n++)
+            SelectObject(&list, n);
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+        for (int16_t n = 0; n < NumLineDefs; n++) {
+            const Vertex &s = Vertexes[LineDefs[n].start_vertex];
+            const Vertex &e = Vertexes[LineDefs[n].end_vertex];
+            if (InBox(s.x, s.y, x0, y0, x1, y1) &&
+                InBox(e.x, e.y, x0, y0, x1, y1))
+                continue;
+            int16_t s1 = SideSector(LineDefs[n].first_sidedef);
+            int16_t s2 = SideSector(LineDefs[n].second_sidedef);
+            if (s1 >= 0)
+                UnSelectObject(&list, s1);
+            if (s2 >= 0)
+                UnSelectObject(&list, s2);
+        }
+        break;
+    }
+    return list;
+}
