@@ -172,25 +172,45 @@ struct MasterEntry {
 extern WadFile     *WadFileList;   /* open files, main WAD first */
 extern MasterEntry *MasterDir;     /* the merged directory */
 
+/* Opens the main WAD (an IWAD) and fills the master directory from it. */
 void OpenMainWad(const char *filename);
+/* Merges a patch WAD into the master directory; a missing file only warns. */
 void OpenPatchWad(const char *filename);
+/* Closes the patch WADs that no master entry uses any more (never the main WAD). */
 void CloseUnusedWadFiles(void);
+/* Closes every WAD and empties the master directory; safe to call twice. */
 void CloseWadFiles(void);
+/* Opens a WAD (reusing the record of one open under that name) and reads
+   its directory; fatal when it cannot be opened or is no valid WAD. */
 WadFile *BasicWadOpen(const char *filename);
+/* Reads exactly size bytes at the file's position; fatal otherwise. */
 void BasicWadRead(WadFile *wad, void *buf, int32_t size);
+/* Positions the file at offset from its start; fatal otherwise. */
 void BasicWadSeek(WadFile *wad, int32_t offset);
 /* First element from 'from' on whose name matches, or NULL. */
 MasterEntry *FindMasterDir(MasterEntry *from, const char *name);
+/* The same, comparing the 8-character names ignoring case. */
+MasterEntry *FindMasterDirIgnoringCase(MasterEntry *from, const char *name);
+/* 1 when the file can be opened for reading, else 0. */
 int Exists(const char *filename);
+/* Writes size bytes to file; fatal "error writing to file" when short. */
 void WriteBytes(FILE *file, const void *addr, int32_t size);
+/* Copies size bytes from source's position to dest; fatal when short. */
 void CopyBytes(FILE *dest, FILE *source, int32_t size);
 
+/* Lists the master directory (pausing per screenful on the console). */
 void ListMasterDirectory(FILE *file);
+/* Lists one open file's own directory (pausing on the console). */
 void ListFileDirectory(FILE *file, WadFile *wad);
+/* Hex dump of every master entry of that name (pausing on the console). */
 void DumpDirectoryEntry(FILE *file, const char *entryname);
+/* Writes a one-entry patch WAD holding the master entry of that name. */
 void SaveDirectoryEntry(FILE *file, const char *entryname);
+/* Writes the raw bytes of the master entry of that name. */
 void SaveEntryToRawFile(FILE *file, const char *entryname);
+/* Writes a one-entry patch WAD whose data is the whole raw file. */
 void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname);
+/* Writes a new main WAD (patchonly 0) or a compound patch WAD (1). */
 void BuildNewMainWad(const char *filename, int16_t patchonly);
 
 
@@ -202,13 +222,25 @@ void BuildNewMainWad(const char *filename, int16_t patchonly);
 /*
  * Near functions serve blocks below 64 KB; a request whose rounded size
  * does not fit 16 bits fails with the out-of-memory error.  Far functions
- * take 32-bit sizes.  None of them returns NULL.
+ * take 32-bit sizes.  None of them returns NULL.  Requests of 1024 bytes or
+ * more are rounded up to a multiple of 4096.  Blocks carry a size header:
+ * release them only with FreeMemory or FreeFarMemory, never with free().
  */
+extern long    HeapBudget;      /* bytes the heap may still hand out; -1 unlimited (tests) */
+extern int16_t SwapAlways;      /* debug: FreeSomeMemory before every allocation;
+                                   set from ZAL_SWAP_ALWAYS=1 at start-up */
+
+/* A new block of size bytes (rounded); fatal when the heap refuses twice. */
 void *GetMemory(size_t size);
+/* The block resized (NULL allocates), contents kept; fatal when refused. */
 void *ResizeMemory(void *old, size_t size);
+/* Gives a block of either family back to the heap; NULL is ignored. */
 void  FreeMemory(void *ptr);
+/* As GetMemory, for blocks that may exceed 64 KB. */
 void *GetFarMemory(uint32_t size);
+/* As ResizeMemory, for blocks that may exceed 64 KB. */
 void *ResizeFarMemory(void *old, uint32_t size);
+/* Gives a block of either family back to the heap; NULL is ignored. */
 void  FreeFarMemory(void *ptr);
 
 /* Marks every array resident with no temporary file; once, at start-up. */

@@ -31,7 +31,12 @@ int SysConsoleReadLine(char *buf, size_t size, int *overlong);
 /* Reads one key without echo (the terminal in raw mode, always restored). */
 int SysConsoleGetKey(void);
 
-/* Tests: pretend the console is interactive and take keys from 'keys'. */
+/*
+ * Tests: pretend the console is interactive and take keys from 'keys'
+ * (NULL ends the pretence).  The environment variable ZAL_CONSOLE_KEYS, read
+ * at the first use, does the same for a whole run.  SysConsoleGetKey gives
+ * -1 once the keys are used up, as it does at the end of real input.
+ */
 void SysConsoleScriptKeys(const char *keys);
 
 /* ---------------- files (platform/files.cpp) -------------------- */
@@ -45,9 +50,15 @@ FILE *SysFileOpen(const char *name, const char *mode);
 /* Creates (or truncates) a file under exactly the name given ('\\' = '/'). */
 FILE *SysFileCreate(const char *name, const char *mode);
 
-/* Rename and delete; 0 on success. */
+/* Rename (from an existing file, to a name as given) and delete; 0 on success. */
 int SysFileRename(const char *from, const char *to);
 int SysFileRemove(const char *name);
+
+/* Stores the real path of an existing file (case resolved); 0 if none. */
+int SysFileFind(const char *name, char *found, size_t size);
+
+/* 1 when the existing file of that name is the file open in stream. */
+int SysFileSame(const char *name, FILE *stream);
 
 /*
  * Creates a new file exclusively in the system's temporary folder, its name
