@@ -1,18 +1,459 @@
-/* Placeholder: the level module is being written. */
+/*
+ * levels.cpp -- the level being edited: its five object arrays and their
+ * globals, loading them from the master directory and releasing them, and
+ * the sorted lists of wall texture and flat names the editor offers.
+ *
+ * Records are decoded field by field from little-endian file bytes, never
+ * by copying the host's layout.  The node builder's entries (SEGS, NODES,
+ * ...) are never loaded: saving rebuilds them.
+ */
+
 #include "zal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
 MasterEntry *Level = nullptr;
-Thing *Things = nullptr;
+Thing   *Things = nullptr;
 LineDef *LineDefs = nullptr;
 SideDef *SideDefs = nullptr;
-Vertex *Vertexes = nullptr;
-Sector *Sectors = nullptr;
-int16_t NumThings = 0, NumLineDefs = 0, NumSideDefs = 0, NumVertexes = 0, NumSectors = 0;
+Vertex  *Vertexes = nullptr;
+Sector  *Sectors = nullptr;
+int16_t NumThings = 0, NumLineDefs = 0, NumSideDefs = 0, NumVertexes = 0,
+        NumSectors = 0;
 int16_t MapMinX = 32767, MapMinY = 32767, MapMaxX = -32768, MapMaxY = -32768;
 int16_t MadeChanges = 0, MadeMapChanges = 0;
-char **WTexture = nullptr;
+
+char  **WTexture = nullptr;
 int16_t NumWTexture = 0;
-char **FTexture = nullptr;
+char  **FTexture = nullptr;
 int16_t NumFTexture = 0;
-void ForgetLevelData(void) {}
-void ForgetWTextureNames(void) {}
-void ForgetFTextureNames(void) {}
+
+/* Counts and object numbers are 16-bit, as the level format has them. */
+#define MAX_OBJECTS 32767
+
+
+/* ------------------------------------------------------------------ */
+/* Loading                                                             */
+/* ------------------------------------------------------------------ */
+
+static int16_t Le16At(const uint8_t *p)
+{
+    return (int16_t)(uint16_t)(p[0] | p[1] << 8);
+}
+
+static int32_t Le32At(const uint8_t *p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 |
+                     (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+/* Level data entries follow the marker; the first of each name after it. */
+static MasterEntry *FindLevelEntry(const char *levelname, const char *name)
+{
+    MasterEntry *e = FindMasterDir(Level, name);
+    if (!e)
+        ProgError("level %s has no %s entry", levelname, name);
+    return e;
+}
+
+/*
+ * The number of whole records in an entry; a remainder is ignored.  A
+ * count the 16-bit object numbers cannot reach refuses the level.
+ */
+static int32_t RecordCount(const MasterEntry *e, int32_t record_size,
+                           int32_t limit)
+{
+    if (e->entry.size < 0)
+        ProgError("the %.8s entry of level %.8s has a negative size (%ld)",
+                  e->entry.name, Level->entry.name, (long)e->entry.size);
+    int32_t n = e->entry.size / record_size;
+    if (n > limit)
+        ProgError("the %.8s entry of level %.8s holds %ld records, more "
+                  "than %ld", e->entry.name, Level->entry.name, (long)n,
+                  (long)limit);
+    return n;
+}
+
+static void ReadRecord(const MasterEntry *e, uint8_t *buf, int32_t size)
+{
+    BasicWadRead(e->wad, buf, size);
+}
+
+static void ReadThings(const MasterEntry *e)
+{
+    int16_t n = (int16_t)RecordCount(e, 10, MAX_OBJECTS);
+    if (n <= 0)
+        return;
+    Things = (Thing *)GetFarMemory((uint32_t)n * sizeof(Thing));
+    NumThings = n;
+    BasicWadSeek(e->wad, e->entry.offset);
+    for (int16_t i = 0; i < n; i++) {
+        uint8_t b[10];
+        ReadRecord(e, b, sizeof b);
+        Thing &t = Things[i];
+        t.x     = Le16At(b + 0);
+        t.y     = Le16At(b + 2);
+        t.angle = Le16At(b + 4);
+        t.type  = Le16At(b + 6);
+        t.flags = Le16At(b + 8);
+    }
+}
+
+/*
+ * Reads the LineDefs and marks the vertices they use.  A vertex number the
+ * VERTEXES entry does not hold refuses the level: nothing could be drawn
+ * or saved from it, and nothing has been edited yet.
+ */
+static void ReadLineDefs(const MasterEntry *e, int16_t *used,
+                         int32_t file_vertices)
+{
+    int16_t n = (int16_t)RecordCount(e, 14, MAX_OBJECTS);
+    if (n <= 0)
+        return;
+    LineDefs = (LineDef *)GetFarMemory((uint32_t)n * sizeof(LineDef));
+    NumLineDefs = n;
+    BasicWadSeek(e->wad, e->entry.offset);
+    for (int16_t i = 0; i < n; i++) {
+        uint8_t b[14];
+        ReadRecord(e, b, sizeof b);
+        LineDef &ld = LineDefs[i];
+        ld.start_vertex   = Le16At(b + 0);
+        ld.end_vertex     = Le16At(b + 2);
+        ld.flags          = Le16At(b + 4);
+        ld.type           = Le16At(b + 6);
+        ld.tag            = Le16At(b + 8);
+        ld.first_sidedef  = Le16At(b + 10);
+        ld.second_sidedef = Le16At(b + 12);
+        for (int16_t v : { ld.start_vertex, ld.end_vertex }) {
+            if (v < 0 || v >= file_vertices)
+                ProgError("LineDef #%d of level %.8s uses Vertex #%d, but "
+                          "the level has %ld vertices", i, Level->entry.name,
+                          v, (long)file_vertices);
+            used[v] = 1;
+        }
+    }
+}
+
+/* SideDef numbers and Sector numbers are kept even when out of range. */
+static void ReadSideDefs(const MasterEntry *e)
+{
+    int16_t n = (int16_t)RecordCount(e, 30, MAX_OBJECTS);
+    if (n <= 0)
+        return;
+    SideDefs = (SideDef *)GetFarMemory((uint32_t)n * sizeof(SideDef));
+    NumSideDefs = n;
+    BasicWadSeek(e->wad, e->entry.offset);
+    for (int16_t i = 0; i < n; i++) {
+        uint8_t b[30];
+        ReadRecord(e, b, sizeof b);
+        SideDef &sd = SideDefs[i];
+        sd.x_offset = Le16At(b + 0);
+        sd.y_offset = Le16At(b + 2);
+        memcpy(sd.upper_texture,  b + 4,  8);
+        memcpy(sd.lower_texture,  b + 12, 8);
+        memcpy(sd.normal_texture, b + 20, 8);
+        sd.sector = Le16At(b + 28);
+    }
+}
+
+/*
+ * Keeps only the vertices some LineDef uses, packed in file order, and
+ * turns the usage table into the table of their new numbers.
+ */
+static void ReadVertexes(const MasterEntry *e, int16_t *used,
+                         int32_t table_size)
+{
+    int32_t nused = 0, last = -1;
+    for (int32_t v = 0; v < table_size; v++)
+        if (used[v]) {
+            nused++;
+            last = v;
+        }
+    if (nused == 0)
+        return;
+    Vertexes = (Vertex *)GetFarMemory((uint32_t)nused * sizeof(Vertex));
+    NumVertexes = (int16_t)nused;
+    MapMinX = 32767;
+    MapMinY = 32767;
+    MapMaxX = -32768;
+    MapMaxY = -32768;
+    BasicWadSeek(e->wad, e->entry.offset);
+    int16_t kept = 0;
+    /* Vertices after the last one used are never read. */
+    for (int32_t v = 0; v <= last; v++) {
+        uint8_t b[4];
+        ReadRecord(e, b, sizeof b);
+        if (!used[v])
+            continue;
+        if (kept >= NumVertexes)
+            ProgError("inconsistency in the Vertexes data\n");
+        Vertex &vx = Vertexes[kept++];
+        vx.x = Le16At(b + 0);
+        vx.y = Le16At(b + 2);
+        if (vx.x < MapMinX) MapMinX = vx.x;
+        if (vx.x > MapMaxX) MapMaxX = vx.x;
+        if (vx.y < MapMinY) MapMinY = vx.y;
+        if (vx.y > MapMaxY) MapMaxY = vx.y;
+    }
+    if (kept != NumVertexes)
+        ProgError("inconsistency in the Vertexes data\n");
+
+    int16_t next = 0;
+    for (int32_t v = 0; v <= last; v++)
+        if (used[v])
+            used[v] = next++;
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    for (int16_t i = 0; i < NumLineDefs; i++) {
+        LineDefs[i].start_vertex = used[LineDefs[i].start_vertex];
+        LineDefs[i].end_vertex   = used[LineDefs[i].end_vertex];
+    }
+    ObjectsNeeded(0);
+}
+
+static void ReadSectors(const MasterEntry *e)
+{
+    int16_t n = (int16_t)RecordCount(e, 26, MAX_OBJECTS);
+    if (n <= 0)
+        return;
+    Sectors = (Sector *)GetFarMemory((uint32_t)n * sizeof(Sector));
+    NumSectors = n;
+    BasicWadSeek(e->wad, e->entry.offset);
+    for (int16_t i = 0; i < n; i++) {
+        uint8_t b[26];
+        ReadRecord(e, b, sizeof b);
+        Sector &s = Sectors[i];
+        s.floor_height   = Le16At(b + 0);
+        s.ceiling_height = Le16At(b + 2);
+        memcpy(s.floor_texture,   b + 4,  8);
+        memcpy(s.ceiling_texture, b + 12, 8);
+        s.light = Le16At(b + 20);
+        s.type  = Le16At(b + 22);
+        s.tag   = Le16At(b + 24);
+    }
+}
+
+void ReadLevelData(int16_t episode, int16_t mission)
+{
+    /* A level still loaded would leak; the caller normally released it. */
+    ForgetLevelData();
+    ObjectsNeeded(0);
+    char name[16];
+    snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    DisplayMessage(-1, -1, "Reading data for level %s...", name);
+    Level = FindMasterDir(MasterDir, name);
+    if (!Level)
+        ProgError("level data not found");
+
+    /* Every entry is looked up before anything is read. */
+    MasterEntry *things   = FindLevelEntry(name, "THINGS");
+    MasterEntry *linedefs = FindLevelEntry(name, "LINEDEFS");
+    MasterEntry *sidedefs = FindLevelEntry(name, "SIDEDEFS");
+    MasterEntry *vertexes = FindLevelEntry(name, "VERTEXES");
+    MasterEntry *sectors  = FindLevelEntry(name, "SECTORS");
+
+    /* Only numbers 0 .. 32767 can name a vertex; later ones go unused. */
+    int32_t file_vertices = RecordCount(vertexes, 4, INT32_MAX);
+    int32_t table_size = file_vertices < MAX_OBJECTS + 1 ? file_vertices
+                                                         : MAX_OBJECTS + 1;
+    int16_t *used = nullptr;
+    if (table_size > 0) {
+        used = (int16_t *)GetFarMemory((uint32_t)table_size * sizeof *used);
+        memset(used, 0, (size_t)table_size * sizeof *used);
+    }
+
+    ReadThings(things);
+    ReadLineDefs(linedefs, used, table_size);
+    ReadSideDefs(sidedefs);
+    if (used) {
+        ReadVertexes(vertexes, used, table_size);
+        FreeFarMemory(used);
+    }
+    ReadSectors(sectors);
+}
+
+void ForgetLevelData(void)
+{
+    /*
+     * Swapped-out arrays are dropped with their files instead of being read
+     * back first: reading back allocates, and this also runs when a fatal
+     * error has just reported that memory is exhausted.
+     */
+    ObjectsNeeded(0);
+    FreeFarMemory(Things);
+    Things = nullptr;
+    NumThings = 0;
+    FreeFarMemory(Vertexes);
+    Vertexes = nullptr;
+    NumVertexes = 0;
+    FreeFarMemory(LineDefs);
+    LineDefs = nullptr;
+    NumLineDefs = 0;
+    FreeFarMemory(SideDefs);
+    SideDefs = nullptr;
+    NumSideDefs = 0;
+    FreeFarMemory(Sectors);
+    Sectors = nullptr;
+    NumSectors = 0;
+    ForgetSwappedObjects();
+}
+
+int16_t SectorOfSide(int16_t ld, int side)
+{
+    if (ld < 0 || ld >= NumLineDefs || (side != 1 && side != 2))
+        return -1;
+    if (!LineDefs)
+        ProgError("BUG: SectorOfSide with the LineDefs not declared needed");
+    const LineDef &l = LineDefs[ld];
+    int16_t sd = RefSideDef(side == 1 ? l.first_sidedef : l.second_sidedef);
+    if (sd < 0)
+        return -1;
+    if (!SideDefs)
+        ProgError("BUG: SectorOfSide with the SideDefs not declared needed");
+    return RefSector(SideDefs[sd].sector);
+}
+
+
+/* ------------------------------------------------------------------ */
+/* Wall texture and flat name lists                                    */
+/* ------------------------------------------------------------------ */
+
+/* Names are 8 characters plus the terminator. */
+static char *CopyName(const char *name8)
+{
+    char *s = (char *)GetMemory(9);
+    memcpy(s, name8, 8);
+    s[8] = '\0';
+    return s;
+}
+
+/* Appends one name to a list, growing it by one place. */
+static void AppendName(char ***list, int16_t *count, char *name)
+{
+    *list = (char **)ResizeFarMemory(*list, (uint32_t)(*count + 1) *
+                                                sizeof **list);
+    (*list)[(*count)++] = name;
+}
+
+/*
+ * Appends the names defined in a TEXTURE1 or TEXTURE2 entry.  A count or
+ * an offset that leads outside the entry is not followed: the entry's
+ * names (or that one name) are skipped with a warning, so that a damaged
+ * patch WAD neither allocates wildly nor reads another entry's bytes.
+ */
+static void AddTextureNames(const MasterEntry *e)
+{
+    const char *what = e->entry.name;
+    int32_t size = e->entry.size;
+    if (size < 4) {
+        printf("Warning: %.8s has no room for its texture count; its names "
+               "are skipped.\n", what);
+        return;
+    }
+    uint8_t b[8];
+    BasicWadSeek(e->wad, e->entry.offset);
+    BasicWadRead(e->wad, b, 4);
+    int32_t n = Le32At(b);
+    if (n < 0 || n > (size - 4) / 4) {
+        printf("Warning: %.8s claims %ld textures, which do not fit in its "
+               "%ld bytes; its names are skipped.\n", what, (long)n,
+               (long)size);
+        return;
+    }
+    if (n > MAX_OBJECTS - NumWTexture) {
+        printf("Warning: more than %d wall textures; the last %ld of %.8s "
+               "are skipped.\n", MAX_OBJECTS,
+               (long)(n - (MAX_OBJECTS - NumWTexture)), what);
+        n = MAX_OBJECTS - NumWTexture;
+    }
+    if (n == 0)
+        return;
+
+    /* The offsets first, in pieces a single read may move. */
+    uint8_t *offsets = (uint8_t *)GetFarMemory((uint32_t)n * 4);
+    for (int32_t done = 0; done < n * 4;) {
+        int32_t piece = n * 4 - done < 32768 ? n * 4 - done : 32768;
+        BasicWadRead(e->wad, offsets + done, piece);
+        done += piece;
+    }
+    for (int32_t i = 0; i < n; i++) {
+        int32_t off = Le32At(offsets + 4 * i);
+        int64_t where = (int64_t)e->entry.offset + off;
+        if (off < 0 || off > size - 8 || where > INT32_MAX) {
+            printf("Warning: texture #%ld of %.8s lies outside the entry; "
+                   "skipped.\n", (long)i, what);
+            continue;
+        }
+        BasicWadSeek(e->wad, (int32_t)where);
+        BasicWadRead(e->wad, b, 8);
+        AppendName(&WTexture, &NumWTexture, CopyName((const char *)b));
+    }
+    FreeFarMemory(offsets);
+}
+
+void ReadWTextureNames(void)
+{
+    printf("Reading wall texture names\n");
+    ForgetWTextureNames();
+    AppendName(&WTexture, &NumWTexture, CopyName("-\0\0\0\0\0\0\0"));
+    /* Without TEXTURE1 the list still holds "-" and any TEXTURE2 names. */
+    if (MasterEntry *t1 = FindMasterDir(MasterDir, "TEXTURE1"))
+        AddTextureNames(t1);
+    if (MasterEntry *t2 = FindMasterDir(MasterDir, "TEXTURE2"))
+        AddTextureNames(t2);
+    qsort(WTexture, NumWTexture, sizeof *WTexture, SortTextures);
+}
+
+void ForgetWTextureNames(void)
+{
+    for (int16_t i = 0; i < NumWTexture; i++)
+        FreeMemory(WTexture[i]);
+    FreeFarMemory(WTexture);
+    WTexture = nullptr;
+    NumWTexture = 0;
+}
+
+/*
+ * Appends the name of every entry between a start marker and its end
+ * marker (or the end of the master directory), whatever its size.
+ */
+static void AddFlatNames(const char *start, const char *end)
+{
+    MasterEntry *m = FindMasterDir(MasterDir, start);
+    if (!m)
+        return;
+    for (m = m->next; m && strncmp(m->entry.name, end, 8) != 0; m = m->next) {
+        if (NumFTexture >= MAX_OBJECTS) {
+            printf("Warning: more than %d flats; the rest are skipped.\n",
+                   MAX_OBJECTS);
+            return;
+        }
+        AppendName(&FTexture, &NumFTexture, CopyName(m->entry.name));
+    }
+}
+
+void ReadFTextureNames(void)
+{
+    printf("Reading floor/ceiling texture names\n");
+    ForgetFTextureNames();
+    /* Without F1_START the list holds only the F2 range (maybe nothing). */
+    AddFlatNames("F1_START", "F1_END");
+    AddFlatNames("F2_START", "F2_END");
+    if (NumFTexture > 0)
+        qsort(FTexture, NumFTexture, sizeof *FTexture, SortTextures);
+}
+
+void ForgetFTextureNames(void)
+{
+    for (int16_t i = 0; i < NumFTexture; i++)
+        FreeMemory(FTexture[i]);
+    FreeFarMemory(FTexture);
+    FTexture = nullptr;
+    NumFTexture = 0;
+}
+
+int SortTextures(const void *a, const void *b)
+{
+    return strcmp(*(char *const *)a, *(char *const *)b);
+}
