@@ -24,6 +24,13 @@ protected:
 
 std::string Field8(const char *p) { return std::string(p, 8); }
 
+/* Every reader declares what it reads; the tests read all five arrays. */
+void NeedAll()
+{
+    ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX,
+                  KIND_SECTOR, 0);
+}
+
 int32_t RawWadDirOffset(const std::string &wad)
 {
     return (int32_t)((uint8_t)wad[8] | (uint8_t)wad[9] << 8 |
@@ -138,6 +145,7 @@ TEST_F(FreedoomLevels, EveryLevelMatchesItsLumps)
 TEST_F(FreedoomLevels, ForgetKeepsLevelBoundsAndFlags)
 {
     ReadLevelData(1, 1);
+    NeedAll();
     MasterEntry *level = Level;
     int16_t bounds[4] = { MapMinX, MapMinY, MapMaxX, MapMaxY };
     MadeChanges = 1;
@@ -215,6 +223,7 @@ TEST_F(HandMadeLevels, UnusedVerticesAreDroppedAndLineDefsRenumbered)
                                    FourLineDefs(), ThreeSideDefs(),
                                    SixVertices(), TwoSectors())));
     ReadLevelData(1, 1);
+    NeedAll();
     ASSERT_EQ(NumVertexes, 4);
     const int want[4][2] = { { 0, 0 }, { 64, 0 }, { 64, -128 }, { -32, 96 } };
     for (int i = 0; i < 4; i++) {
@@ -278,6 +287,7 @@ TEST_F(HandMadeLevels, EveryVertexUsedKeepsOrder)
                      LineDefBytes(1, 2, 0, 0, 0, -1, -1);
     UseMainWad(WriteWad(LevelLumps("E1M1", "", ld, "", vx, "")));
     ReadLevelData(1, 1);
+    NeedAll();
     ASSERT_EQ(NumVertexes, 3);
     EXPECT_EQ(Vertexes[0].x, 5);
     EXPECT_EQ(Vertexes[1].y, 8);
@@ -298,6 +308,7 @@ TEST_F(HandMadeLevels, NoLineDefsMeansNoVerticesAndBoundsUntouched)
     MapMaxX = 13;
     MapMaxY = 14;
     ReadLevelData(2, 3);
+    NeedAll();
     EXPECT_EQ(NumVertexes, 0);
     EXPECT_EQ(Vertexes, nullptr);
     EXPECT_EQ(MapMinX, 11);
@@ -315,6 +326,7 @@ TEST_F(HandMadeLevels, RemainderBytesAreIgnored)
         LineDefBytes(0, 1, 0, 0, 0, -1, -1) + "1234567", "abc",
         Le16(1) + Le16(2) + Le16(3) + Le16(4) + "v", TwoSectors() + "s")));
     ReadLevelData(1, 1);
+    NeedAll();
     EXPECT_EQ(NumThings, 2);
     EXPECT_EQ(Things[1].flags, 10);
     EXPECT_EQ(NumLineDefs, 1);
@@ -337,6 +349,7 @@ TEST_F(HandMadeLevels, EntryIsLookedUpPastTheLevelsEnd)
         lumps.push_back(l);
     UseMainWad(WriteWad(lumps));
     ReadLevelData(1, 1);
+    NeedAll();
     EXPECT_EQ(NumThings, 1);
     EXPECT_EQ(NumSectors, 2);
 }

@@ -62,9 +62,12 @@ class Swapping : public ::testing::Test {
 protected:
     std::string tmp, log, saved_tmpdir;
     std::string things, linedefs, sidedefs, vertexes, sectors;
+    int16_t saved_swap_always = SwapAlways;
 
     void SetUp() override
     {
+        /* These tests count every swap; no extra ones from the switch. */
+        SwapAlways = 0;
         const char *t = getenv("TMPDIR");
         saved_tmpdir = t ? t : "";
         tmp = MakeTempDir("swap");
@@ -90,6 +93,7 @@ protected:
         HeapBudget = -1;
         ForgetLevelData();
         EXPECT_EQ(FilesIn(tmp), std::vector<std::string>{});
+        SwapAlways = saved_swap_always;
         Debug = 0;
         fclose(logfile);
         logfile = nullptr;
