@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -73,15 +74,20 @@ struct RawWad {
     }
 };
 
-/*
- * Makes 'path' the only open WAD (as main WAD).  The name is kept for as
- * long as the program runs, as the WAD module expects.
- */
+/* A copy of a file name that lives as long as the program, as WAD names must. */
+inline const char *KeptName(const std::string &path)
+{
+    static std::deque<std::string> names;
+    names.push_back(path);
+    return names.back().c_str();
+}
+
+/* Makes 'path' the only open WAD (as main WAD). */
 inline void UseMainWad(const std::string &path)
 {
     ForgetLevelData();
     CloseWadFiles();
-    OpenMainWad(strdup(path.c_str()));
+    OpenMainWad(KeptName(path));
 }
 
 /* Writes a hand-made IWAD of these lumps to a new temporary file. */

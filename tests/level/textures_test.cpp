@@ -156,7 +156,7 @@ TEST_F(TextureLists, PatchFlatsOutsideTheMarkersAreNotListed)
     WriteFileBytes(patch, BuildWad("PWAD", { { "F1_START", "" },
                                              { "NEWFLAT", flat },
                                              { "F1_END", "" } }));
-    OpenPatchWad(strdup(patch.c_str()));
+    OpenPatchWad(KeptName(patch));
     ReadFTextureNames();
     EXPECT_EQ(FlatList(), std::vector<std::string>{ "OLD" });
 }
