@@ -76,11 +76,6 @@ static int32_t RecordCount(const MasterEntry *e, int32_t record_size,
     return n;
 }
 
-static void ReadRecord(const MasterEntry *e, uint8_t *buf, int32_t size)
-{
-    BasicWadRead(e->wad, buf, size);
-}
-
 static void ReadThings(const MasterEntry *e)
 {
     int16_t n = (int16_t)RecordCount(e, 10, MAX_OBJECTS);
@@ -91,7 +86,7 @@ static void ReadThings(const MasterEntry *e)
     BasicWadSeek(e->wad, e->entry.offset);
     for (int16_t i = 0; i < n; i++) {
         uint8_t b[10];
-        ReadRecord(e, b, sizeof b);
+        BasicWadRead(e->wad, b, sizeof b);
         Thing &t = Things[i];
         t.x     = Le16At(b + 0);
         t.y     = Le16At(b + 2);
@@ -117,7 +112,7 @@ static void ReadLineDefs(const MasterEntry *e, int16_t *used,
     BasicWadSeek(e->wad, e->entry.offset);
     for (int16_t i = 0; i < n; i++) {
         uint8_t b[14];
-        ReadRecord(e, b, sizeof b);
+        BasicWadRead(e->wad, b, sizeof b);
         LineDef &ld = LineDefs[i];
         ld.start_vertex   = Le16At(b + 0);
         ld.end_vertex     = Le16At(b + 2);
@@ -147,7 +142,7 @@ static void ReadSideDefs(const MasterEntry *e)
     BasicWadSeek(e->wad, e->entry.offset);
     for (int16_t i = 0; i < n; i++) {
         uint8_t b[30];
-        ReadRecord(e, b, sizeof b);
+        BasicWadRead(e->wad, b, sizeof b);
         SideDef &sd = SideDefs[i];
         sd.x_offset = Le16At(b + 0);
         sd.y_offset = Le16At(b + 2);
@@ -184,7 +179,7 @@ static void ReadVertexes(const MasterEntry *e, int16_t *used,
     /* Vertices after the last one used are never read. */
     for (int32_t v = 0; v <= last; v++) {
         uint8_t b[4];
-        ReadRecord(e, b, sizeof b);
+        BasicWadRead(e->wad, b, sizeof b);
         if (!used[v])
             continue;
         if (kept >= NumVertexes)
@@ -222,7 +217,7 @@ static void ReadSectors(const MasterEntry *e)
     BasicWadSeek(e->wad, e->entry.offset);
     for (int16_t i = 0; i < n; i++) {
         uint8_t b[26];
-        ReadRecord(e, b, sizeof b);
+        BasicWadRead(e->wad, b, sizeof b);
         Sector &s = Sectors[i];
         s.floor_height   = Le16At(b + 0);
         s.ceiling_height = Le16At(b + 2);
