@@ -177,3 +177,69 @@ const char *FreedoomWad(void)
 {
     return FREEDOOM_WAD;
 }
+
+/* ---- appended: WAD directories and prompt replies ---- */
+
+static int32_t ReadLe32(const std::string &b, size_t at)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < 4; i++)
+        u |= (uint32_t)(unsigned char)b[at + i] << (8 * i);
+    return (int32_t)u;
+}
+
+std::string WadMagic(const std::string &bytes)
+{
+    return bytes.size() >= 4 ? bytes.substr(0, 4) : std::string();
+}
+
+std::vector<WadDirEntry> ReadWadDirectory(const std::string &bytes)
+{
+    std::vector<WadDirEntry> dir;
+    if (bytes.size() < 12)
+        return dir;
+    int32_t count = ReadLe32(bytes, 4);
+    int32_t at = ReadLe32(bytes, 8);
+    if (count < 0 || at < 0 || (size_t)at + 16ull * count > bytes.size())
+        return dir;
+    for (int32_t i = 0; i < count; i++) {
+        size_t p = (size_t)at + 16u * i;
+        WadDirEntry e;
+        e.offset = ReadLe32(bytes, p);
+        e.size = ReadLe32(bytes, p + 4);
+        std::string name = bytes.substr(p + 8, 8);
+        e.name = name.substr(0, name.find('\0'));
+        dir.push_back(e);
+    }
+    return dir;
+}
+
+std::string WadEntryData(const std::string &bytes, const WadDirEntry &e)
+{
+    if (e.offset < 0 || e.size < 0 || (size_t)e.offset > bytes.size())
+        return std::string();
+    return bytes.substr((size_t)e.offset, (size_t)e.size);
+}
+
+std::vector<std::string> PromptReplies(const std::string &out)
+{
+    static const std::string prompt = "[? for help]> ";
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    for (;;) {
+        size_t next = out.find(prompt, pos);
+        if (next == std::string::npos) {
+            parts.push_back(out.substr(pos));
+            break;
+        }
+        /* The prompt begins with a line end of its own. */
+        std::string part = out.substr(pos, next - pos);
+        if (!part.empty() && part.back() == '\n')
+            part.pop_back();
+        parts.push_back(part);
+        pos = next + prompt.size();
+        if (pos < out.size() && out[pos] == '\n')
+            pos++;
+    }
+    return parts;
+}

@@ -51,4 +51,28 @@ std::string Name8(const std::string &name);
 /* Path of Freedoom's IWAD; the tests need it installed. */
 const char *FreedoomWad(void);
 
+/* ---- appended: WAD directories and prompt replies ---- */
+
+/* One directory entry of a WAD file, as the file holds it. */
+struct WadDirEntry {
+    int32_t offset;
+    int32_t size;
+    std::string name;           /* up to 8 characters, padding removed */
+};
+
+/* The magic of a WAD's bytes and its directory; empty when unreadable. */
+std::string WadMagic(const std::string &bytes);
+std::vector<WadDirEntry> ReadWadDirectory(const std::string &bytes);
+
+/* The bytes of one entry's data, as the directory points at them. */
+std::string WadEntryData(const std::string &bytes, const WadDirEntry &e);
+
+/*
+ * Splits the standard output of a zal run at its "[? for help]> " prompts:
+ * element 0 is everything before the first prompt, element i the reply to
+ * the i-th command line: without the line end printed after the command
+ * is read and without the one that opens the next prompt.
+ */
+std::vector<std::string> PromptReplies(const std::string &out);
+
 #endif

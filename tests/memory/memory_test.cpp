@@ -1,0 +1,155 @@
+/*
+ * memory_test.cpp -- the allocator: how sizes are rounded (watched through
+ * the heap budget), that contents survive a resize, and that a refused
+ * request really ends the program with its message and status 5.
+ */
+#include "zal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+/* Each test starts and ends with an unlimited heap. */
+class Memory : public ::testing::Test {
+protected:
+    void SetUp() override { HeapBudget = -1; }
+    void TearDown() override { HeapBudget = -1; }
+};
+
+/* The death tests compare the message the user sees on standard output. */
+void StdoutToStderr(void)
+{
+    fflush(stdout);
+    dup2(2, 1);
+}
+
+struct RoundCase {
+    uint32_t request;
+    long charged;
+};
+
+}  // namespace
+
+TEST_F(Memory, NearRequestsAreRoundedToPagesFrom1024)
+{
+    const RoundCase cases[] = {
+        {0, 0}, {1, 1}, {1023, 1023}, {1024, 4096}, {4095, 4096},
+        {4096, 4096}, {4097, 8192}, {61440, 61440},
+    };
+    for (const RoundCase &c : cases) {
+        HeapBudget = 100000;
+        void *p = GetMemory(c.request);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(100000 - HeapBudget, c.charged) << "request " << c.request;
+        memset(p, 0xAB, c.request);
+        FreeMemory(p);
+        EXPECT_EQ(HeapBudget, 100000) << "request " << c.request;
+    }
+}
+
+TEST_F(Memory, FarRequestsAreRoundedTheSameWay)
+{
+    const RoundCase cases[] = {
+        {1023, 1023}, {1024, 4096}, {70000, 73728}, {65536, 65536},
+        {1000000, 1003520},
+    };
+    for (const RoundCase &c : cases) {
+        HeapBudget = 2000000;
+        void *p = GetFarMemory(c.request);
+        EXPECT_EQ(2000000 - HeapBudget, c.charged) << "request " << c.request;
+        memset(p, 0x5A, c.request);
+        /* Either free function takes a block of either family. */
+        FreeMemory(p);
+        EXPECT_EQ(HeapBudget, 2000000);
+    }
+}
+
+TEST_F(Memory, ResizeKeepsContentsAndChargesTheDifference)
+{
+    HeapBudget = 200000;
+    char *p = (char *)ResizeMemory(nullptr, 100);
+    EXPECT_EQ(200000 - HeapBudget, 100);
+    for (int i = 0; i < 100; i++)
+        p[i] = (char)i;
+    p = (char *)ResizeMemory(p, 5000);
+    EXPECT_EQ(200000 - HeapBudget, 8192);
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(p[i], (char)i);
+    p = (char *)ResizeFarMemory(p, 100000);
+    EXPECT_EQ(200000 - HeapBudget, 102400);
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(p[i], (char)i);
+    p = (char *)ResizeFarMemory(p, 10);
+    EXPECT_EQ(200000 - HeapBudget, 10);
+    EXPECT_EQ(p[9], (char)9);
+    FreeFarMemory(p);
+    EXPECT_EQ(HeapBudget, 200000);
+    FreeMemory(nullptr);
+    FreeFarMemory(nullptr);
+    EXPECT_EQ(HeapBudget, 200000);
+}
+
+TEST_F(Memory, BudgetExactlyMetSucceeds)
+{
+    HeapBudget = 4096;
+    void *p = GetMemory(1024);
+    EXPECT_EQ(HeapBudget, 0);
+    FreeMemory(p);
+}
+
+/* A near block cannot exceed 16 bits once rounded, however much is free. */
+TEST_F(Memory, NearRequestAbove61440IsRefused)
+{
+    EXPECT_EXIT({ StdoutToStderr(); GetMemory(61441); },
+                ::testing::ExitedWithCode(5),
+                "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
+                "65536 bytes\\) \\*\\*\\*\n");
+    EXPECT_EXIT({ StdoutToStderr(); GetMemory(200000); },
+                ::testing::ExitedWithCode(5),
+                "cannot allocate 200704 bytes");
+    EXPECT_EXIT({ StdoutToStderr(); ResizeMemory(nullptr, 70000); },
+                ::testing::ExitedWithCode(5),
+                "out of memory \\(cannot reallocate 73728 bytes\\)");
+}
+
+TEST_F(Memory, RefusedRequestsEndTheProgramWithTheRoundedSize)
+{
+    EXPECT_EXIT({ StdoutToStderr(); HeapBudget = 4095; GetMemory(1024); },
+                ::testing::ExitedWithCode(5),
+                "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
+                "4096 bytes\\) \\*\\*\\*\n");
+    EXPECT_EXIT({ StdoutToStderr(); HeapBudget = 70000; GetFarMemory(70000); },
+                ::testing::ExitedWithCode(5),
+                "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
+                "73728 far bytes\\) \\*\\*\\*\n");
+    EXPECT_EXIT({
+                    StdoutToStderr();
+                    HeapBudget = 10000;
+                    void *p = GetMemory(100);
+                    ResizeMemory(p, 20000);
+                },
+                ::testing::ExitedWithCode(5),
+                "out of memory \\(cannot reallocate 20480 bytes\\)");
+    EXPECT_EXIT({
+                    StdoutToStderr();
+                    HeapBudget = 10000;
+                    void *p = GetFarMemory(100);
+                    ResizeFarMemory(p, 100000);
+                },
+                ::testing::ExitedWithCode(5),
+                "out of memory \\(cannot reallocate 102400 far bytes\\)");
+}
+
+/* Shrinking never needs more heap, so it works even with none left. */
+TEST_F(Memory, ShrinkingWorksWithAnEmptyBudget)
+{
+    HeapBudget = 8192;
+    void *p = GetMemory(8000);
+    EXPECT_EQ(HeapBudget, 0);
+    p = ResizeMemory(p, 10);
+    EXPECT_EQ(HeapBudget, 8182);
+    FreeMemory(p);
+}

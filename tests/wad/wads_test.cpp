@@ -1,0 +1,386 @@
+/*
+ * wads_test.cpp -- opening WAD files and merging them into the master
+ * directory, in-process: Freedoom's IWAD against its own bytes, patch WADs
+ * that replace levels as groups, add entries or supersede other patches,
+ * and the refusals of broken and hostile files.
+ */
+#include "zal.h"
+#include "support/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <unistd.h>
+
+namespace {
+
+const char *const kLevelLumps[10] = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+};
+
+/* A level group: the marker and its ten lumps, each holding its own name. */
+std::vector<Lump> LevelGroup(const std::string &marker, int lumps = 10)
+{
+    std::vector<Lump> group = {{marker, ""}};
+    for (int i = 0; i < lumps; i++)
+        group.push_back({kLevelLumps[i], marker + "/" + kLevelLumps[i]});
+    return group;
+}
+
+std::string Name(const MasterEntry *m)
+{
+    return std::string(m->entry.name, strnlen(m->entry.name, 8));
+}
+
+std::vector<MasterEntry *> Master(void)
+{
+    std::vector<MasterEntry *> all;
+    for (MasterEntry *m = MasterDir; m != nullptr; m = m->next)
+        all.push_back(m);
+    return all;
+}
+
+int OpenFiles(void)
+{
+    int n = 0;
+    for (WadFile *w = WadFileList; w != nullptr; w = w->next)
+        n++;
+    return n;
+}
+
+/* The position of the first master entry of that name, or -1. */
+int IndexOf(const std::string &name)
+{
+    std::vector<MasterEntry *> all = Master();
+    for (size_t i = 0; i < all.size(); i++)
+        if (Name(all[i]) == name)
+            return (int)i;
+    return -1;
+}
+
+void StdoutToStderr(void)
+{
+    fflush(stdout);
+    dup2(2, 1);
+}
+
+class Wads : public ::testing::Test {
+protected:
+    std::string dir = MakeTempDir("wads");
+    std::deque<std::string> names;      /* WadFile records keep these */
+
+    void TearDown() override { CloseWadFiles(); }
+
+    /* Writes a file into the scratch folder; its name lives on. */
+    const char *Put(const std::string &name, const std::string &bytes)
+    {
+        names.push_back(dir + "/" + name);
+        WriteFileBytes(names.back(), bytes);
+        return names.back().c_str();
+    }
+
+    /* Runs f with its standard output caught. */
+    template <typename F> std::string Output(F f)
+    {
+        ::testing::internal::CaptureStdout();
+        f();
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+}  // namespace
+
+TEST_F(Wads, FreedoomMasterDirectoryEqualsTheFileDirectory)
+{
+    std::string out = Output([] { OpenMainWad(FreedoomWad()); });
+    EXPECT_EQ(out, "\nLoading main WAD file: " + std::string(FreedoomWad()) + "...\n");
+
+    std::vector<WadDirEntry> dir = ReadWadDirectory(ReadFileBytes(FreedoomWad()));
+    ASSERT_EQ(dir.size(), 3081u);
+    ASSERT_NE(WadFileList, nullptr);
+    EXPECT_EQ(WadFileList->next, nullptr);
+    EXPECT_EQ(std::string(WadFileList->magic, 4), "IWAD");
+    EXPECT_EQ(WadFileList->entry_count, 3081);
+    std::vector<MasterEntry *> all = Master();
+    ASSERT_EQ(all.size(), dir.size());
+    for (size_t i = 0; i < dir.size(); i++) {
+        EXPECT_EQ(all[i]->wad, WadFileList);
+        EXPECT_EQ(Name(all[i]), dir[i].name);
+        EXPECT_EQ(all[i]->entry.offset, dir[i].offset);
+        EXPECT_EQ(all[i]->entry.size, dir[i].size);
+        EXPECT_EQ(WadFileList->entries[i].offset, dir[i].offset);
+    }
+}
+
+TEST_F(Wads, FindMasterDirMatchesPaddedNamesCaseSensitively)
+{
+    OpenMainWad(FreedoomWad());
+    MasterEntry *pal = FindMasterDir(MasterDir, "PLAYPAL");
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(std::string(pal->entry.name, 8), std::string("PLAYPAL\0", 8));
+    EXPECT_EQ(pal->entry.size, 10752);
+    EXPECT_EQ(FindMasterDir(MasterDir, "playpal"), nullptr);
+    EXPECT_EQ(FindMasterDirIgnoringCase(MasterDir, "playpal"), pal);
+    EXPECT_EQ(FindMasterDir(MasterDir, "PLAYPA"), nullptr);
+
+    /* Searching on from a known element finds each level's THINGS. */
+    MasterEntry *e1m1 = FindMasterDir(MasterDir, "E1M1");
+    MasterEntry *e1m2 = FindMasterDir(MasterDir, "E1M2");
+    MasterEntry *t1 = FindMasterDir(MasterDir, "THINGS");
+    ASSERT_NE(e1m1, nullptr);
+    EXPECT_EQ(t1, e1m1->next);
+    EXPECT_EQ(FindMasterDir(t1->next, "THINGS"), e1m2->next);
+    EXPECT_EQ(FindMasterDir(MasterDir, "NOSUCH"), nullptr);
+}
+
+TEST_F(Wads, PatchLevelReplacesTheGroupInPlace)
+{
+    OpenMainWad(FreedoomWad());
+    int e1m1 = IndexOf("E1M1");
+    int playpal = IndexOf("PLAYPAL");
+    std::vector<Lump> lumps = LevelGroup("E1M1");
+    lumps.push_back({"ZALNEW", "new"});
+    lumps.push_back({"PLAYPAL", std::string(768, 'p')});
+    const char *patch = Put("P.WAD", BuildWad("PWAD", lumps));
+    std::string out = Output([&] { OpenPatchWad(patch); });
+    EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
+                   "   [Updating level E1M1]\n"
+                   "   [Adding new entry ZALNEW]\n"
+                   "   [Updating entry PLAYPAL]\n");
+
+    WadFile *pw = WadFileList->next;
+    ASSERT_NE(pw, nullptr);
+    std::vector<MasterEntry *> all = Master();
+    ASSERT_EQ(all.size(), 3082u);
+    for (int i = 0; i <= 10; i++) {
+        EXPECT_EQ(all[e1m1 + i]->wad, pw);
+        EXPECT_EQ(Name(all[e1m1 + i]), lumps[i].name);
+        EXPECT_EQ(all[e1m1 + i]->entry.offset, pw->entries[i].offset);
+        EXPECT_EQ(all[e1m1 + i]->entry.size, (int32_t)lumps[i].data.size());
+    }
+    EXPECT_EQ(Name(all[e1m1 + 11]), "E1M2");
+    EXPECT_EQ(all[e1m1 + 11]->wad, WadFileList);
+    EXPECT_EQ(Name(all.back()), "ZALNEW");
+    EXPECT_EQ(all.back()->wad, pw);
+    EXPECT_EQ(FindMasterDir(MasterDir, "PLAYPAL")->wad, pw);
+    EXPECT_EQ(IndexOf("PLAYPAL"), playpal);
+
+    /* The replaced data is read from the patch. */
+    MasterEntry *v = FindMasterDir(all[e1m1], "VERTEXES");
+    char buf[13];
+    BasicWadSeek(v->wad, v->entry.offset);
+    BasicWadRead(v->wad, buf, 13);
+    EXPECT_EQ(std::string(buf, 13), "E1M1/VERTEXES");
+}
+
+TEST_F(Wads, LevelGroupThatBreaksAfterNineEntriesIsFatal)
+{
+    OpenMainWad(FreedoomWad());
+    std::vector<Lump> lumps = LevelGroup("E1M1", 9);
+    lumps.push_back({"FOO", "x"});
+    const char *patch = Put("NINE.WAD", BuildWad("PWAD", lumps));
+    EXPECT_EXIT({ StdoutToStderr(); OpenPatchWad(patch); },
+                ::testing::ExitedWithCode(5),
+                "\\[Updating level E1M1\\]\n\nProgram Error: \\*\\*\\* .*/NINE.WAD\" is not "
+                "an understandable PWAD file \\(error with FOO\\) \\*\\*\\*\n");
+
+    /* A group in the wrong order fails at the first lump out of place. */
+    std::vector<Lump> swapped = LevelGroup("E2M2");
+    std::swap(swapped[3], swapped[4]);
+    const char *bad = Put("SWAP.WAD", BuildWad("PWAD", swapped));
+    EXPECT_EXIT({ StdoutToStderr(); OpenPatchWad(bad); },
+                ::testing::ExitedWithCode(5),
+                "not an understandable PWAD file \\(error with VERTEXES\\)");
+
+}
+
+TEST_F(Wads, UnknownLevelMarkerIsAddedAndItsLumpsLookedUpByName)
+{
+    OpenMainWad(FreedoomWad());
+    int things = IndexOf("THINGS");
+    const char *patch = Put("E5.WAD", BuildWad("PWAD", LevelGroup("E5M1", 2)));
+    std::string out = Output([&] { OpenPatchWad(patch); });
+    EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
+                   "   [Adding new entry E5M1]\n"
+                   "   [Updating entry THINGS]\n"
+                   "   [Updating entry LINEDEFS]\n");
+    std::vector<MasterEntry *> all = Master();
+    ASSERT_EQ(all.size(), 3082u);
+    EXPECT_EQ(Name(all.back()), "E5M1");
+    /* Each lump replaced the first of its name: E1M1's. */
+    EXPECT_EQ(all[things]->wad, WadFileList->next);
+    EXPECT_EQ(all[things + 1]->wad, WadFileList->next);
+    EXPECT_EQ(all[things + 2]->wad, WadFileList);
+}
+
+TEST_F(Wads, ReadingAPatchTwiceReusesItsRecord)
+{
+    OpenMainWad(FreedoomWad());
+    const char *patch = Put("TWICE.WAD", BuildWad("PWAD", {{"ZALA", "a"}, {"ZALB", "b"}}));
+    std::string first = Output([&] { OpenPatchWad(patch); CloseUnusedWadFiles(); });
+    WadFile *record = WadFileList->next;
+    std::string second = Output([&] { OpenPatchWad(patch); CloseUnusedWadFiles(); });
+    std::string loading = "Loading patch WAD file: " + std::string(patch) + "...\n";
+    EXPECT_EQ(first, loading + "   [Adding new entry ZALA]\n   [Adding new entry ZALB]\n");
+    EXPECT_EQ(second, loading + "   [Updating entry ZALA]\n   [Updating entry ZALB]\n");
+    EXPECT_EQ(OpenFiles(), 2);
+    EXPECT_EQ(WadFileList->next, record);
+    EXPECT_EQ(Master().size(), 3083u);
+    EXPECT_EQ(FindMasterDir(MasterDir, "ZALB")->wad, record);
+}
+
+TEST_F(Wads, SupersededPatchIsClosed)
+{
+    OpenMainWad(FreedoomWad());
+    const char *a = Put("A.WAD", BuildWad("PWAD", {{"ZALA", "a"}, {"ZALB", "b"}}));
+    const char *b = Put("B.WAD", BuildWad("PWAD", {{"ZALA", "A"}}));
+    const char *c = Put("C.WAD", BuildWad("PWAD", {{"ZALB", "B"}, {"ZALA", "AA"}}));
+    Output([&] { OpenPatchWad(a); OpenPatchWad(b); CloseUnusedWadFiles(); });
+    EXPECT_EQ(OpenFiles(), 3);
+    Output([&] { OpenPatchWad(c); CloseUnusedWadFiles(); });
+    ASSERT_EQ(OpenFiles(), 2);
+    EXPECT_STREQ(WadFileList->next->file_name, c);
+}
+
+/* The main WAD stays the first open file even when nothing uses it. */
+TEST_F(Wads, MainWadStaysOpenWhenEveryEntryIsReplaced)
+{
+    const char *iwad = Put("MAIN.WAD", BuildWad("IWAD", {{"ZALA", "a"}}));
+    const char *pwad = Put("ALL.WAD", BuildWad("PWAD", {{"ZALA", "b"}}));
+    Output([&] { OpenMainWad(iwad); OpenPatchWad(pwad); CloseUnusedWadFiles(); });
+    ASSERT_EQ(OpenFiles(), 2);
+    EXPECT_STREQ(WadFileList->file_name, iwad);
+}
+
+TEST_F(Wads, ClosingTwiceIsHarmless)
+{
+    OpenMainWad(FreedoomWad());
+    CloseWadFiles();
+    EXPECT_EQ(WadFileList, nullptr);
+    EXPECT_EQ(MasterDir, nullptr);
+    CloseWadFiles();
+    EXPECT_EQ(WadFileList, nullptr);
+}
+
+/* Far memory lets any directory that fits the file open. */
+TEST_F(Wads, DirectoryOfMoreThan3840EntriesOpens)
+{
+    std::vector<Lump> lumps;
+    for (int i = 0; i < 5000; i++)
+        lumps.push_back({"L" + std::to_string(i), std::to_string(i)});
+    const char *big = Put("BIG.WAD", BuildWad("IWAD", lumps));
+    Output([&] { OpenMainWad(big); });
+    std::vector<MasterEntry *> all = Master();
+    ASSERT_EQ(all.size(), 5000u);
+    EXPECT_EQ(Name(all[4999]), "L4999");
+    char buf[4];
+    BasicWadSeek(all[4999]->wad, all[4999]->entry.offset);
+    BasicWadRead(all[4999]->wad, buf, 4);
+    EXPECT_EQ(std::string(buf, 4), "4999");
+}
+
+TEST_F(Wads, BrokenFilesAreRefusedWithAMessage)
+{
+    std::string good = BuildWad("PWAD", {{"ZALA", "abcd"}});
+    std::string negative = good;
+    negative.replace(4, 4, Le32(-1));
+    std::string huge = good;
+    huge.replace(4, 4, Le32(0x7FFFFFFF));
+    std::string outside = good;
+    outside.replace(8, 4, Le32((int32_t)good.size() - 8));
+    std::string before = good;
+    before.replace(8, 4, Le32(-16));
+    struct Case {
+        const char *file;
+        std::string bytes;
+        bool main;
+        std::string message;
+    } cases[] = {
+        {"PW.WAD", good, true, "is not the main WAD file"},
+        {"IW.WAD", BuildWad("IWAD", {{"ZALA", "x"}}), false, "is not a patch WAD file"},
+        {"JUNK.WAD", "JUNK" + good.substr(4), false, "is not a valid WAD file"},
+        {"SHORT.WAD", "PWAD\1\0", false, "is not a valid WAD file"},
+        {"EMPTY.WAD", "", true, "is not a valid WAD file"},
+        {"NEG.WAD", negative, false, "is not a valid WAD file"},
+        {"HUGE.WAD", huge, true, "is not a valid WAD file"},
+        {"OUT.WAD", outside, false, "is not a valid WAD file"},
+        {"BEFORE.WAD", before, false, "is not a valid WAD file"},
+    };
+    for (const Case &c : cases) {
+        const char *name = Put(c.file, c.bytes);
+        std::string msg = "\nProgram Error: \\*\\*\\* \"" + std::string(name) + "\" " +
+                          c.message + " \\*\\*\\*\n";
+        if (c.main)
+            EXPECT_EXIT({ StdoutToStderr(); OpenMainWad(name); },
+                        ::testing::ExitedWithCode(5), msg) << c.file;
+        else
+            EXPECT_EXIT({
+                            StdoutToStderr();
+                            OpenMainWad(FreedoomWad());
+                            OpenPatchWad(name);
+                        },
+                        ::testing::ExitedWithCode(5), msg) << c.file;
+    }
+    std::string missing = dir + "/NOSUCH.WAD";
+    EXPECT_EXIT({ StdoutToStderr(); OpenMainWad(missing.c_str()); },
+                ::testing::ExitedWithCode(5),
+                "\\*\\*\\* error opening \"" + missing + "\" \\*\\*\\*");
+    std::string warning = Output([&] { OpenPatchWad(missing.c_str()); });
+    EXPECT_EQ(warning, "Warning: patch WAD file \"" + missing + "\" doesn't exist.  Ignored.\n");
+}
+
+/* Entries may point anywhere; reading what is not there is a checked error. */
+TEST_F(Wads, ReadingDataOutsideTheFileIsACheckedError)
+{
+    std::string bytes = BuildWad("IWAD", {{"ZALA", "abcd"}});
+    std::string dir_only = bytes.substr(0, 12) + bytes.substr(16);
+    /* Point the entry past the end, keeping the directory valid. */
+    dir_only.replace(12, 4, Le32(1000));
+    dir_only.replace(8, 4, Le32(12));
+    const char *name = Put("FAR.WAD", dir_only);
+    Output([&] { OpenMainWad(name); });
+    WadFile *w = WadFileList;
+    EXPECT_EQ(w->entries[0].offset, 1000);
+    std::string msg = "\\*\\*\\* error reading from \"" + std::string(name) + "\" \\*\\*\\*";
+    EXPECT_EXIT({
+                    StdoutToStderr();
+                    char buf[4];
+                    BasicWadSeek(w, w->entries[0].offset);
+                    BasicWadRead(w, buf, 4);
+                },
+                ::testing::ExitedWithCode(5), msg);
+    EXPECT_EXIT({ StdoutToStderr(); BasicWadSeek(w, -1); },
+                ::testing::ExitedWithCode(5), msg);
+    EXPECT_EXIT({ StdoutToStderr(); char b; BasicWadRead(w, &b, -1); },
+                ::testing::ExitedWithCode(5), msg);
+}
+
+TEST_F(Wads, CopyAndWriteMoveEveryByteOrFail)
+{
+    std::string data;
+    for (int i = 0; i < 100003; i++)
+        data += (char)(i * 7);
+    Put("SRC", data);
+    std::string src = dir + "/SRC", dst = dir + "/DST";
+    FILE *in = fopen(src.c_str(), "rb");
+    FILE *out = fopen(dst.c_str(), "wb");
+    fseek(in, 3, SEEK_SET);
+    CopyBytes(out, in, 70000);
+    WriteBytes(out, data.data(), 40000);
+    fclose(out);
+    EXPECT_EQ(ReadFileBytes(dst), data.substr(3, 70000) + data.substr(0, 40000));
+
+    fseek(in, 100000, SEEK_SET);
+    EXPECT_EXIT({ StdoutToStderr(); CopyBytes(stdout, in, 4); },
+                ::testing::ExitedWithCode(5),
+                "\\*\\*\\* error reading from file \\*\\*\\*");
+    fclose(in);
+    FILE *full = fopen("/dev/full", "wb");
+    if (full != nullptr) {
+        EXPECT_EXIT({ StdoutToStderr(); WriteBytes(full, data.data(), 40000); },
+                    ::testing::ExitedWithCode(5),
+                    "\\*\\*\\* error writing to file \\*\\*\\*");
+        fclose(full);
+    }
+}
