@@ -114,27 +114,29 @@ static void InstallRestore(void)
 
 int SysConsoleGetKey(void)
 {
-    fflush(stdout);
     LoadScriptFromEnvironment();
     if (Scripted) {
+        fflush(stdout);
         if (ScriptKeys.empty())
             return -1;
         int c = (unsigned char)ScriptKeys[0];
         ScriptKeys.erase(0, 1);
         return c;
     }
-    if (!isatty(STDIN_FILENO))
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &SavedTermios) != 0) {
+        fflush(stdout);
         return getchar();
+    }
 
+    /* Raw before the prompt shows, so that no key meant for it echoes. */
     InstallRestore();
-    if (tcgetattr(STDIN_FILENO, &SavedTermios) != 0)
-        return getchar();
     struct termios raw = SavedTermios;
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     RawActive = 1;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    fflush(stdout);
 
     unsigned char ch = 0;
     ssize_t n = read(STDIN_FILENO, &ch, 1);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -278,4 +279,26 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
     const std::string dump_head = "Contents of entry PLAYPAL (size = 10752 bytes):\n";
     EXPECT_EQ(rep[1].substr(0, master_head.size()), master_head);
     EXPECT_EQ(rep[5].substr(0, dump_head.size()), dump_head);
+}
+
+/* Lines from a file written on DOS end in CR LF; the CR is no part of them. */
+TEST(Commands, LinesEndingInCrLfWork)
+{
+    RunResult r = RunOnFreedoom(MakeTempDir("crlf"), "e 1 1\r\nq\r\n");
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 3u);
+    EXPECT_EQ(rep[1], kNoEditor);
+    EXPECT_EQ(rep[2], "Goodbye...\n");
+}
+
+TEST(Commands, ReadTakesEitherSlashAndAnyCase)
+{
+    std::string dir = MakeTempDir("slash");
+    mkdir((dir + "/Sub").c_str(), 0755);
+    WriteFileBytes(dir + "/Sub/Extra.Wad", BuildWad("PWAD", {{"ZALX", "x"}}));
+    RunResult r = RunOnFreedoom(dir, "r sub\\extra.wad\n");
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 3u);
+    EXPECT_EQ(rep[1], "Loading patch WAD file: SUB\\EXTRA.WAD...\n   [Adding new entry ZALX]\n");
 }
