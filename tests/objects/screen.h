@@ -1,0 +1,79 @@
+/*
+ * screen.h -- the headless screen in the object tests: which notice or
+ * question an operation showed, and the framebuffer for the highlights.
+ *
+ * An operation's dialog is recognised by drawing: the screen it left is
+ * compared with the screen that Notify or Confirm leaves when called with
+ * the expected lines, both on a cleared screen.
+ */
+#ifndef ZAL_OBJECTS_SCREEN_H
+#define ZAL_OBJECTS_SCREEN_H
+
+#include "zal.h"
+#include "platform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/* Opens the 640x480 16-colour screen once (colour indices are the
+   standard colours) and clears it. */
+inline void OpenTestScreen()
+{
+    if (!SysScreenIsOpen()) {
+        VideoMode = 0;
+        InitGfx();
+    }
+    Quieter = 1;
+    UseMouse = 0;
+    ClearScreen();
+}
+
+inline std::vector<uint8_t> Pixels()
+{
+    const uint8_t *p = SysScreenPixels();
+    return std::vector<uint8_t>(p, p + SysScreenWidth() * SysScreenHeight());
+}
+
+/* Runs fn with one key waiting, and checks that it showed exactly the
+   dialog given. */
+inline void ExpectDialog(bool question, const char *line1, const char *line2,
+                         const char *key, const std::function<void()> &fn)
+{
+    std::string script = std::string("key ") + key + "\n";
+    OpenTestScreen();
+    SysEventsFromText(script.c_str());
+    fn();
+    std::vector<uint8_t> shown = Pixels();
+
+    ClearScreen();
+    std::vector<uint8_t> blank = Pixels();
+    SysEventsFromText(script.c_str());
+    if (question)
+        Confirm(-1, -1, line1, line2);
+    else
+        Notify(-1, -1, line1, line2);
+    std::vector<uint8_t> expected = Pixels();
+    EXPECT_FALSE(shown == blank) << "no dialog was shown";
+    EXPECT_TRUE(shown == expected)
+        << "the dialog shown is not \"" << line1 << "\" / \""
+        << (line2 ? line2 : "") << "\"";
+    SysEventsFromText(nullptr);
+    ClearScreen();
+}
+
+inline void ExpectNotice(const char *line1, const char *line2,
+                         const std::function<void()> &fn)
+{
+    ExpectDialog(false, line1, line2, "x", fn);
+}
+
+inline void ExpectQuestion(const char *line1, const char *line2,
+                           const char *answer, const std::function<void()> &fn)
+{
+    ExpectDialog(true, line1, line2, answer, fn);
+}
+
+#endif
