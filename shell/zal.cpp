@@ -157,11 +157,15 @@ static int16_t ParseInteger(const char *s)
     return (int16_t)(uint16_t)value;
 }
 
+/* Heap copies of names and values, kept for the whole run. */
+static const char **RunStrings = nullptr;
+
 static char *HeapCopy(const char *s, size_t len)
 {
     char *copy = (char *)GetMemory(len + 1);
     memcpy(copy, s, len);
     copy[len] = '\0';
+    AppendItemToList(&RunStrings, copy);
     return copy;
 }
 
@@ -487,11 +491,11 @@ int ZalMain(int argc, char *argv[])
         Quiet = 1;
     LocateDefaultMainWad();
     OpenMainWad(MainWad);
+    /* The names are arguments or heap copies, so they may be changed. */
     for (int i = 0; PatchWads != nullptr && PatchWads[i] != nullptr; i++) {
-        char *name = HeapCopy(PatchWads[i], strlen(PatchWads[i]));
+        char *name = (char *)PatchWads[i];
         for (char *c = name; *c; c++)
             *c = (char)toupper((unsigned char)*c);
-        PatchWads[i] = name;
         OpenPatchWad(name);
     }
     CloseUnusedWadFiles();
