@@ -1,8 +1,70 @@
-/* Placeholder: the display back ends are being written. */
-#include "platform.h"
-void SysDelay(int) {}
-void SysTone(int, int) {}
-unsigned long SysFreeMemory(void) { return 0; }
-int SysKeyWaiting(void) { return 0; }
-uint16_t SysKeyRead(void) { return 0x011B; }
-int SysShiftState(void) { return 0; }
+/*
+ * backend.cpp -- chooses the back end of the run (ZAL_DISPLAY=headless, or
+ * the SDL window otherwise), holds the headless one, and gives the program
+ * its waits, tones and free-memory figure through whichever was chosen.
+ *
+ * Headless is the same framebuffer with nothing shown: no window, no
+ * sound, no waits, and no user; input comes only from a script.
+ */
+#include "sys_local.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const SysBackend *SysBackendOf(void)
+{
+    static const SysBackend *chosen = nullptr;
+    if (chosen == nullptr) {
+        const char *d = getenv("ZAL_DISPLAY");
+        chosen = (d != nullptr && strcmp(d, "headless") == 0)
+                     ? &SysHeadlessBackend : &SysSdlBackend;
+    }
+    return chosen;
+}
+
+void SysDelay(int msec)
+{
+    if (msec > 0)
+        SysBackendOf()->Delay(msec);
+}
+
+void SysTone(int freq, int msec)
+{
+    if (msec > 0)
+        SysBackendOf()->Tone(freq, msec);
+}
+
+unsigned long SysFreeMemory(void)
+{
+    return SysBackendOf()->FreeMemory();
+}
+
+/* ---------------- the headless back end ---------------- */
+
+static int HeadlessOpen(int, int, char *, size_t)      { return 0; }
+static void HeadlessClose(void)                        {}
+static void HeadlessPresent(int)                       {}
+static int HeadlessPump(int)                           { return 0; }
+static int HeadlessKeyWaiting(void)                    { return 0; }
+static uint16_t HeadlessKeyRead(void)                  { return 0x011B; }
+static int HeadlessShiftState(void)                    { return 0; }
+static int HeadlessHasMouse(void)                      { return 0; }
+static void HeadlessMouseWarp(int, int)                {}
+static void HeadlessPointerVisible(int)                {}
+static void HeadlessTone(int, int)                     {}
+static void HeadlessDelay(int)                         {}
+static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
+
+static void HeadlessMouseGet(int *x, int *y, int *buttons)
+{
+    *x = *y = *buttons = 0;
+}
+
+const SysBackend SysHeadlessBackend = {
+    "headless",
+    HeadlessOpen, HeadlessClose, HeadlessPresent, HeadlessPump,
+    HeadlessKeyWaiting, HeadlessKeyRead, HeadlessShiftState,
+    HeadlessHasMouse, HeadlessMouseGet, HeadlessMouseWarp,
+    HeadlessPointerVisible, HeadlessTone, HeadlessDelay, HeadlessFreeMemory,
+    0
+};

@@ -75,65 +75,127 @@ void SysClockString(char buf[25]);
 /* Waits msec milliseconds (presenting the screen meanwhile). */
 void SysDelay(int msec);
 
-/* ---------------- memory ----------------------------------------- */
+/* ---------------- memory (platform/backend.cpp) ------------------- */
 
-/* Bytes the heap can still hand out, for the editor's info bar. */
+/*
+ * Bytes the machine can still hand out, for the editor's info bar.  The
+ * headless back end reports a fixed 4 MB, so that screens are the same
+ * from run to run.
+ */
 unsigned long SysFreeMemory(void);
 
-/* ---------------- sound (platform back ends) ----------------------- */
+/* ---------------- sound (platform/backend.cpp) --------------------- */
 
-/* Plays a square tone of freq Hz for msec ms and returns after it ends. */
+/*
+ * Plays a square tone of freq Hz for msec ms and returns after it ends.
+ * Without an audio device it only waits; headless it returns at once.
+ */
 void SysTone(int freq, int msec);
 
 /* ---------------- screen (platform/screen.cpp) --------------------- */
 
 /*
- * Opens a display mode of a driver: "VGA" mode 2 is the 640x480 16-colour
- * screen; "VESA" modes 0-4 and "VGA256" mode 0 are 256-colour screens.
- * Returns 0, or a negative error code for SysScreenErrorText.
+ * The screen is an indexed framebuffer, one byte a pixel, drawn by the
+ * functions below and shown by the back end (an SDL window, or nothing
+ * when ZAL_DISPLAY=headless).  Colours are indices: 0-15 in the 16-colour
+ * mode, 0-255 in the 256-colour modes; higher bits are dropped.
+ *
+ * Coordinates are ints, relative to the clipping window's origin, and any
+ * int is accepted: everything is clipped to the window (and the window to
+ * the screen), a line keeps its true slope however far off its ends lie,
+ * and it costs only its visible pixels.  Nothing writes outside the
+ * framebuffer.  Drawing while no mode is open does nothing.
+ */
+
+/*
+ * Opens a display mode of a driver (names in any letter case): "VGA" mode
+ * 2 is the 640x480 16-colour screen; "VESA" modes 0-4 are 640x400,
+ * 640x480, 800x600, 1024x768 and 1280x1024, and "VGA256" mode 0 is
+ * 640x480, all in 256 colours.  An open mode is closed first.  The screen
+ * starts cleared to 0, drawing colour the highest, background 0, solid
+ * thin lines, no XOR, clipping window the whole screen, and (256 colours)
+ * the default palette.  Returns 0, or a negative code for
+ * SysScreenErrorText.
  */
 int  SysScreenOpen(const char *driver, int mode);
+/* The text for an error code of SysScreenOpen (describing the last one). */
 const char *SysScreenErrorText(int code);
+/* Tests: SysScreenOpen fails for this driver from now on (NULL: none). */
+void SysScreenFailDriver(const char *driver);
+/* Closes the mode (the window is hidden); the framebuffer keeps its bytes. */
 void SysScreenClose(void);
-int  SysScreenIsOpen(void);
-int  SysScreenWidth(void);
+int  SysScreenIsOpen(void);             /* 1 while a mode is open */
+int  SysScreenWidth(void);              /* pixels; 0 before the first open */
 int  SysScreenHeight(void);
 int  SysScreenColours(void);            /* 16 or 256 */
 
 void SysScreenClear(void);              /* whole screen to the background */
-void SysScreenSetColor(int colour);
-void SysScreenSetBkColor(int colour);
-void SysScreenSetXorMode(int on);       /* lines: XOR of colour indices */
-void SysScreenSetThickLines(int on);    /* lines 3 pixels thick */
+void SysScreenSetColor(int colour);     /* for lines, circles, bars, text */
+void SysScreenSetBkColor(int colour);   /* what SysScreenClear fills with */
+/* Lines and circles then change pixels to (pixel XOR colour). */
+void SysScreenSetXorMode(int on);
+/* Lines 3 pixels thick (widened across their minor axis). */
+void SysScreenSetThickLines(int on);
+/* A line, both ends included; the pixels are the same either way round. */
 void SysScreenLine(int x1, int y1, int x2, int y2);
+/* A circle outline of radius r (0: one pixel; negative or above 2^30: none). */
 void SysScreenCircle(int x, int y, int r);
 void SysScreenBar(int x1, int y1, int x2, int y2);   /* filled, corners in */
-void SysScreenText(int x, int y, const char *text);  /* 8x8 font */
-/* Clipping window with its own origin; SysScreenViewportReset = whole. */
+/* Text in the 8x8 font, code page 437 bytes, top-left at (x, y); only the
+   glyphs' set pixels are drawn. */
+void SysScreenText(int x, int y, const char *text);
+/*
+ * Clipping window (x1, y1)-(x2, y2) in screen pixels, corners included;
+ * coordinates are then relative to (x1, y1).  SysScreenViewportReset
+ * gives back the whole screen with origin (0, 0).
+ */
 void SysScreenViewport(int x1, int y1, int x2, int y2);
 void SysScreenViewportReset(void);
 void SysScreenPutPixel(int x, int y, int colour);
+/* The pixel's colour index, 0 outside the screen. */
 int  SysScreenGetPixel(int x, int y);
 /* A w x h block of 256-colour pixels at (x, y), row by row. */
 void SysScreenPutBlock(int x, int y, int w, int h, const uint8_t *pixels);
-/* Loads the 256 colour registers from 768 6-bit components. */
+/* Loads the 256 colour registers from 768 6-bit components (R, G, B). */
 void SysScreenSetPalette(const uint8_t *rgb6);
+/* The 768 6-bit components of the colour registers. */
+const uint8_t *SysScreenPaletteRegisters(void);
 
-/* The framebuffer (width x height bytes) and the palette, for tests. */
+/* The framebuffer, width x height bytes row by row; NULL before any open. */
 const uint8_t *SysScreenPixels(void);
-/* Writes the screen with its current palette as a PNG; 0 on success. */
+/*
+ * Writes the screen as an indexed PNG with the colours it shows (the 16
+ * standard colours in the 16-colour mode, the registers otherwise); 0 on
+ * success.
+ */
 int  SysScreenShot(const char *pngfile);
-/* Presents the framebuffer now (rate-limited by the back end). */
+/* Shows the framebuffer now, whatever the rate limit. */
 void SysScreenPresent(void);
 
-/* ---------------- keyboard ------------------------------------------ */
+/* ---------------- keyboard (platform/events.cpp) ------------------- */
+
+/*
+ * Key words are the PC BIOS's: ASCII in the low byte (0 for special keys),
+ * the scan code in the high byte; keypad keys give their cursor keys'
+ * words.  Each key test or read (and each mouse read) is a "poll": the SDL
+ * back end shows the screen then (at most about 60 times a second) and,
+ * when nothing is waiting, may wait a few milliseconds.  Headless, with
+ * the input script used up (or none), a poll ends the program through
+ * ProgError with "end of input events".
+ */
 
 int      SysKeyWaiting(void);           /* 1 when a key word is waiting */
 uint16_t SysKeyRead(void);              /* blocking; the PC key word */
-int      SysShiftState(void);           /* 1/2 Shift, 8 Alt, 16 Scroll */
+int      SysShiftState(void);           /* 1/2 Shift, 4 Ctrl, 8 Alt, 16 Scroll */
 
-/* ---------------- mouse --------------------------------------------- */
+/* ---------------- mouse (platform/events.cpp) ---------------------- */
 
+/*
+ * The mouse driver's model: a pointer drawn over the screen (never into
+ * the framebuffer) in screen pixels, confined to limits, and a hide
+ * counter: hidden after a reset, each hide counts down, each show up (to
+ * at most 0), visible at 0.  Buttons: 1 left, 2 right, 4 middle.
+ */
 int  SysMouseReset(void);               /* 1 when a mouse is present */
 void SysMouseShow(void);
 void SysMouseHide(void);
@@ -143,7 +205,12 @@ void SysMouseLimits(int x1, int y1, int x2, int y2);
 
 /* ---------------- scripted events (platform/events.cpp) ------------ */
 
-/* Feeds keys and mouse from a script text (as ZAL_EVENTS does a file). */
+/*
+ * Feeds keys and mouse from a script text, one event a line, as the
+ * environment variable ZAL_EVENTS=FILE does for a whole run (the format
+ * is described in README.md).  A new script replaces the old; NULL drops
+ * it and gives input back to the user.  A malformed line is fatal.
+ */
 void SysEventsFromText(const char *script);
 
 #endif /* ZAL_PLATFORM_H */

@@ -1,0 +1,456 @@
+/*
+ * events.cpp -- the keyboard and the mouse as the program sees them, and
+ * the input scripts (ZAL_EVENTS=FILE, SysEventsFromText) that can stand in
+ * for the user.
+ *
+ * While a script lasts it is the only source of keys and mouse; the user's
+ * own input is gathered and dropped, except that closing the window ends
+ * the script.  When the script is used up, the SDL back end gives input
+ * back to the user; headless, the next poll ends the program.
+ *
+ * A script replays the same way every time: a key test sees a key only
+ * when a key line is next, each mouse read takes at most one mouse line,
+ * and every key test, key read or mouse read is one poll for "idle".
+ */
+#include "sys_local.h"
+#include "zal.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+enum ScriptKind { EV_KEY, EV_MOUSE, EV_SHIFT, EV_IDLE, EV_SHOT };
+
+struct ScriptEvent {
+    ScriptKind  kind;
+    int         line;           /* line number in the script */
+    uint16_t    key;            /* EV_KEY: the key word */
+    int         held;           /* EV_KEY: shift bits of its prefixes */
+    long        a, b, c;        /* EV_MOUSE x, y, buttons; EV_SHIFT, EV_IDLE a */
+    std::string file;           /* EV_SHOT */
+};
+
+/* Polls that may pass without the script moving before it counts as stuck. */
+static const long STALL_LIMIT = 1000000;
+
+static std::vector<ScriptEvent> Script;
+static size_t Next;             /* the event the program has not yet taken */
+static long IdleLeft;           /* polls still to pass at an EV_IDLE */
+static int Scripted;            /* a script is the source of input */
+static int Loaded;              /* ZAL_EVENTS was looked at */
+static int ScriptHasMouse;      /* the script has a mouse line */
+static int BaseShift;           /* from the last shift line */
+static int Held;                /* the prefixes of the key next or just read */
+static long Stalled;            /* polls in a row that took nothing */
+
+/* The mouse driver's state. */
+static int MouseX, MouseY, MouseButtons;        /* the script's mouse */
+static int LimX1, LimY1, LimX2 = 32767, LimY2 = 32767;
+static int HideCount = -1;                      /* visible at 0 */
+
+ZAL_NORETURN static void BadLine(int line, const char *why, const char *text)
+{
+    ProgError("bad input event on line %d: %s: %s", line, why, text);
+}
+
+/* Parses "key K"'s K: [Shift+|Alt+|Ctrl+]... then a character or a name. */
+static void ParseKey(ScriptEvent *ev, const char *k)
+{
+    int mods = 0, held = 0;
+    for (;;) {
+        if (strncasecmp(k, "Shift+", 6) == 0 && k[6] != '\0') {
+            mods |= PCMOD_SHIFT;
+            held |= SHIFT_LEFT;
+            k += 6;
+        } else if (strncasecmp(k, "Alt+", 4) == 0 && k[4] != '\0') {
+            mods |= PCMOD_ALT;
+            held |= SHIFT_ALT;
+            k += 4;
+        } else if (strncasecmp(k, "Ctrl+", 5) == 0 && k[5] != '\0') {
+            mods |= PCMOD_CTRL;
+            held |= SHIFT_CTRL;
+            k += 5;
+        } else {
+            break;
+        }
+    }
+    int scan;
+    if (k[1] == '\0') {
+        unsigned char ch = (unsigned char)k[0];
+        scan = SysPcScanOfChar(ch);
+        if (scan == 0)
+            BadLine(ev->line, "no key types this character", k);
+        /* Alone, the character as written; with prefixes, what the BIOS
+           makes of its key (Shift+a is 'A', Alt+f is 0x2100). */
+        ev->key = mods ? SysPcKeyWord(scan, mods) : (uint16_t)(scan << 8 | ch);
+    } else {
+        scan = SysPcScanOfName(k);
+        if (scan == 0)
+            BadLine(ev->line, "unknown key name", k);
+        ev->key = SysPcKeyWord(scan, mods);
+    }
+    ev->held = held;
+}
+
+/* Reads a whole decimal (or 0x hex) number and nothing else. */
+static int ParseNumbers(const char *s, long *out, int count)
+{
+    for (int i = 0; i < count; i++) {
+        char *end;
+        errno = 0;
+        out[i] = strtol(s, &end, 0);
+        if (end == s || errno != 0)
+            return 0;
+        s = end;
+    }
+    while (*s == ' ' || *s == '\t')
+        s++;
+    return *s == '\0';
+}
+
+static void ParseLine(std::vector<ScriptEvent> *out, int line, std::string text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || text[start] == '#')
+        return;
+    size_t end = text.find_first_of(" \t", start);
+    std::string word = text.substr(start, end == std::string::npos
+                                              ? std::string::npos : end - start);
+    /* The argument: the rest after one blank ("type") or trimmed. */
+    std::string raw = end == std::string::npos ? "" : text.substr(end + 1);
+    std::string arg = raw;
+    size_t a0 = arg.find_first_not_of(" \t");
+    arg = a0 == std::string::npos ? "" : arg.substr(a0);
+    while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\t'))
+        arg.pop_back();
+
+    ScriptEvent ev{};
+    ev.line = line;
+    long n[3];
+    if (word == "key") {
+        if (arg.empty())
+            BadLine(line, "key needs a key", text.c_str());
+        ev.kind = EV_KEY;
+        ParseKey(&ev, arg.c_str());
+        out->push_back(ev);
+    } else if (word == "type") {
+        for (unsigned char ch : raw) {
+            int scan = SysPcScanOfChar(ch);
+            if (scan == 0)
+                BadLine(line, "no key types a character of", raw.c_str());
+            ev.kind = EV_KEY;
+            ev.key = (uint16_t)(scan << 8 | ch);
+            out->push_back(ev);
+        }
+    } else if (word == "mouse") {
+        if (!ParseNumbers(arg.c_str(), n, 3) || n[2] < 0 || n[2] > 7)
+            BadLine(line, "mouse needs X Y BUTTONS (0-7)", text.c_str());
+        ev.kind = EV_MOUSE;
+        ev.a = n[0];
+        ev.b = n[1];
+        ev.c = n[2];
+        out->push_back(ev);
+    } else if (word == "shift") {
+        if (!ParseNumbers(arg.c_str(), n, 1) || n[0] < 0 || n[0] > 255)
+            BadLine(line, "shift needs a state 0-255", text.c_str());
+        ev.kind = EV_SHIFT;
+        ev.a = n[0];
+        out->push_back(ev);
+    } else if (word == "idle") {
+        if (!ParseNumbers(arg.c_str(), n, 1) || n[0] < 0)
+            BadLine(line, "idle needs a count", text.c_str());
+        ev.kind = EV_IDLE;
+        ev.a = n[0];
+        out->push_back(ev);
+    } else if (word == "shot") {
+        if (arg.empty())
+            BadLine(line, "shot needs a file name", text.c_str());
+        ev.kind = EV_SHOT;
+        ev.file = arg;
+        out->push_back(ev);
+    } else {
+        BadLine(line, "unknown event", text.c_str());
+    }
+}
+
+static void StartScript(const char *text)
+{
+    std::vector<ScriptEvent> events;
+    int line = 1;
+    for (const char *p = text; *p; line++) {
+        const char *nl = strchr(p, '\n');
+        size_t len = nl ? (size_t)(nl - p) : strlen(p);
+        ParseLine(&events, line, std::string(p, len));
+        p += len + (nl ? 1 : 0);
+    }
+    Script.swap(events);
+    Next = 0;
+    IdleLeft = -1;
+    Scripted = 1;
+    BaseShift = 0;
+    Held = 0;
+    Stalled = 0;
+    MouseX = MouseY = MouseButtons = 0;
+    ScriptHasMouse = 0;
+    for (const ScriptEvent &ev : Script)
+        if (ev.kind == EV_MOUSE)
+            ScriptHasMouse = 1;
+}
+
+void SysEventsFromText(const char *script)
+{
+    Loaded = 1;
+    if (script == nullptr) {
+        Script.clear();
+        Scripted = 0;
+        Held = 0;
+        return;
+    }
+    StartScript(script);
+}
+
+static void LoadOnce(void)
+{
+    if (Loaded)
+        return;
+    Loaded = 1;
+    const char *name = getenv("ZAL_EVENTS");
+    if (name == nullptr || *name == '\0')
+        return;
+    FILE *f = fopen(name, "rb");
+    if (f == nullptr)
+        ProgError("cannot read input events from %s", name);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    fclose(f);
+    StartScript(text.c_str());
+}
+
+static void Clamp(int *x, int *y)
+{
+    if (*x < LimX1) *x = LimX1;
+    if (*x > LimX2) *x = LimX2;
+    if (*y < LimY1) *y = LimY1;
+    if (*y > LimY2) *y = LimY2;
+}
+
+/* The script took something: it is not stuck. */
+static void Progress(void)
+{
+    Stalled = 0;
+}
+
+static void NoProgress(void)
+{
+    if (++Stalled > STALL_LIMIT)
+        ProgError("input events stalled at line %d: the program polls without "
+                  "taking it", Next < Script.size() ? Script[Next].line : 0);
+}
+
+/*
+ * Starts a poll: shows the screen, gathers the user's events, and carries
+ * out the script's shift and shot lines that come next.  Returns 1 while
+ * the script is the source of input.
+ */
+static int BeginPoll(int wait_ms)
+{
+    LoadOnce();
+    const SysBackend *be = SysBackendOf();
+    be->Present(PRESENT_POLL);
+    int closing = be->Pump(Scripted ? 0 : wait_ms);
+    if (!Scripted)
+        return 0;
+    if (closing) {
+        /* The user closed the window: the script gives way to the Esc. */
+        Scripted = 0;
+        Held = 0;
+        return 0;
+    }
+    if (be->live)
+        while (be->KeyWaiting())
+            be->KeyRead();
+    while (Next < Script.size()) {
+        ScriptEvent &ev = Script[Next];
+        if (ev.kind == EV_SHIFT) {
+            BaseShift = (int)ev.a;
+        } else if (ev.kind == EV_SHOT) {
+            if (SysScreenShot(ev.file.c_str()) != 0)
+                ProgError("cannot write the screenshot %s", ev.file.c_str());
+        } else if (ev.kind == EV_IDLE && ev.a == 0) {
+            /* nothing to wait */
+        } else {
+            break;
+        }
+        Next++;
+        Progress();
+    }
+    if (Next < Script.size())
+        return 1;
+    if (!be->live)
+        ProgError("end of input events");
+    Scripted = 0;
+    Held = 0;
+    return 0;
+}
+
+/* One poll passes at an idle line; 1 when it was one. */
+static int PassIdle(void)
+{
+    ScriptEvent &ev = Script[Next];
+    if (ev.kind != EV_IDLE)
+        return 0;
+    if (IdleLeft < 0)
+        IdleLeft = ev.a;
+    if (--IdleLeft <= 0) {
+        Next++;
+        IdleLeft = -1;
+    }
+    Progress();
+    if (SysBackendOf()->live)
+        SysBackendOf()->Pump(2);
+    return 1;
+}
+
+static void TakeMouse(const ScriptEvent &ev)
+{
+    MouseX = (int)ev.a;
+    MouseY = (int)ev.b;
+    MouseButtons = (int)ev.c;
+    Clamp(&MouseX, &MouseY);
+}
+
+int SysKeyWaiting(void)
+{
+    if (BeginPoll(2)) {
+        Held = 0;
+        if (PassIdle())
+            return 0;
+        const ScriptEvent &ev = Script[Next];
+        NoProgress();
+        if (ev.kind == EV_KEY) {
+            Held = ev.held;
+            return 1;
+        }
+        return 0;
+    }
+    const SysBackend *be = SysBackendOf();
+    if (!be->live)
+        ProgError("end of input events");
+    if (be->KeyWaiting())
+        return 1;
+    be->Pump(2);
+    return be->KeyWaiting();
+}
+
+uint16_t SysKeyRead(void)
+{
+    while (BeginPoll(0)) {
+        ScriptEvent &ev = Script[Next];
+        Next++;
+        IdleLeft = -1;
+        Progress();
+        if (ev.kind == EV_KEY) {
+            Held = ev.held;
+            return ev.key;
+        }
+        if (ev.kind == EV_MOUSE)
+            TakeMouse(ev);
+    }
+    const SysBackend *be = SysBackendOf();
+    if (!be->live)
+        ProgError("end of input events");
+    return be->KeyRead();
+}
+
+int SysShiftState(void)
+{
+    LoadOnce();
+    if (Scripted)
+        return BaseShift | Held;
+    return SysBackendOf()->ShiftState();
+}
+
+int SysMouseReset(void)
+{
+    LoadOnce();
+    const SysBackend *be = SysBackendOf();
+    int present = Scripted ? ScriptHasMouse : be->HasMouse();
+    HideCount = -1;
+    be->PointerVisible(0);
+    int w = SysScreenWidth(), h = SysScreenHeight();
+    SysMouseLimits(0, 0, w > 0 ? w - 1 : 639, h > 0 ? h - 1 : 479);
+    MouseX = LimX2 / 2;
+    MouseY = LimY2 / 2;
+    MouseButtons = 0;
+    return present;
+}
+
+void SysMouseShow(void)
+{
+    if (HideCount < 0 && ++HideCount == 0)
+        SysBackendOf()->PointerVisible(1);
+}
+
+void SysMouseHide(void)
+{
+    if (HideCount-- == 0)
+        SysBackendOf()->PointerVisible(0);
+}
+
+void SysMouseGet(int *x, int *y, int *buttons)
+{
+    int mx, my, mb;
+    if (BeginPoll(1)) {
+        Held = 0;
+        if (!PassIdle()) {
+            const ScriptEvent &ev = Script[Next];
+            if (ev.kind == EV_MOUSE) {
+                TakeMouse(ev);
+                Next++;
+                Progress();
+            } else {
+                Held = ev.held;
+                NoProgress();
+            }
+        }
+        mx = MouseX;
+        my = MouseY;
+        mb = MouseButtons;
+    } else {
+        const SysBackend *be = SysBackendOf();
+        if (!be->live)
+            ProgError("end of input events");
+        be->MouseGet(&mx, &my, &mb);
+        Clamp(&mx, &my);
+    }
+    if (x) *x = mx;
+    if (y) *y = my;
+    if (buttons) *buttons = mb;
+}
+
+void SysMouseSet(int x, int y)
+{
+    Clamp(&x, &y);
+    MouseX = x;
+    MouseY = y;
+    LoadOnce();
+    if (!Scripted)
+        SysBackendOf()->MouseWarp(x, y);
+}
+
+void SysMouseLimits(int x1, int y1, int x2, int y2)
+{
+    LimX1 = x1 < x2 ? x1 : x2;
+    LimX2 = x1 < x2 ? x2 : x1;
+    LimY1 = y1 < y2 ? y1 : y2;
+    LimY2 = y1 < y2 ? y2 : y1;
+    Clamp(&MouseX, &MouseY);
+}
