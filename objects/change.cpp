@@ -461,6 +461,10 @@ int MoveObjectsToCoords(int16_t kind, SelectionList list, int16_t newx,
         newx = (int16_t)((newx + 4) & ~7);
         newy = (int16_t)((newy + 4) & ~7);
     }
+    /* LineDefs and Sectors are not snapped here but through their Vertices
+       below, so without a grid the reference point of a drag start keeps
+       its odd units and the first step may move them by a distance that is
+       no multiple of 8, as the editor always did. */
     if (!list) {
         DragRefX = newx;
         DragRefY = newy;
