@@ -1,0 +1,105 @@
+/*
+ * diagnostics_test.cpp -- the shell's own functions in-process: ProgError
+ * (text, status, log, graphics left first), LogMessage and its stamps, and
+ * the null-ended string lists the options fill.
+ */
+#include "zal.h"
+#include "platform.h"
+#include "support/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <unistd.h>
+
+namespace {
+
+/* Headless: the beeps of ProgError need no sound device. */
+void StdoutToStderr(void)
+{
+    setenv("ZAL_DISPLAY", "headless", 1);
+    fflush(stdout);
+    dup2(2, 1);
+}
+
+void ReportScreenAtExit(void)
+{
+    fflush(stdout);
+    fprintf(stderr, "[screen open at exit: %d, GfxMode %d]", SysScreenIsOpen(), GfxMode);
+}
+
+}  // namespace
+
+TEST(ProgError, PrintsTheMessageAndExitsWithStatus5)
+{
+    EXPECT_EXIT({ StdoutToStderr(); ProgError("error opening \"%s\" (%d)", "X.WAD", 42); },
+                ::testing::ExitedWithCode(5),
+                "\nProgram Error: \\*\\*\\* error opening \"X.WAD\" \\(42\\) \\*\\*\\*\n");
+}
+
+TEST(ProgError, LeavesGraphicsModeBeforeEnding)
+{
+    EXPECT_EXIT({
+                    StdoutToStderr();
+                    InitGfx();
+                    if (GfxMode == 0 || !SysScreenIsOpen())
+                        exit(1);
+                    atexit(ReportScreenAtExit);
+                    ProgError("BUG: something (this is a BUG!)");
+                },
+                ::testing::ExitedWithCode(5),
+                "\nProgram Error: \\*\\*\\* BUG: something \\(this is a BUG!\\) \\*\\*\\*\n"
+                "\\[screen open at exit: 0, GfxMode 0\\]");
+}
+
+TEST(ProgError, IsWrittenToTheLogInDebugMode)
+{
+    std::string path = MakeTempDir("plog") + "/ZAL.LOG";
+    EXPECT_EXIT({
+                    StdoutToStderr();
+                    Debug = 1;
+                    logfile = fopen(path.c_str(), "w");
+                    LogMessage("before\n");
+                    ProgError("cannot go on: %s", "reason");
+                },
+                ::testing::ExitedWithCode(5), "cannot go on: reason");
+    EXPECT_EQ(ReadFileBytes(path), "before\n\nProgram Error: *** cannot go on: reason ***\n");
+}
+
+TEST(LogMessage, StampsMessagesBeginningWithAColon)
+{
+    std::string path = MakeTempDir("log") + "/ZAL.LOG";
+    logfile = fopen(path.c_str(), "w");
+    ASSERT_NE(logfile, nullptr);
+    Debug = 0;
+    LogMessage(": not written\n");
+    Debug = 1;
+    LogMessage(": Welcome to ZAL!\n");
+    LogMessage("swapping out %lu bytes to %s\n", 4000UL, "/tmp/{ZAL}x");
+    LogMessage(":%d\n", 7);
+    fclose(logfile);
+    logfile = nullptr;
+    LogMessage(": no log open, nothing happens\n");
+    Debug = 0;
+    std::string stamp = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}";
+    std::string log = ReadFileBytes(path);
+    EXPECT_TRUE(std::regex_match(log, std::regex(stamp + ": Welcome to ZAL!\n"
+                                                 "swapping out 4000 bytes to /tmp/\\{ZAL\\}x\n" +
+                                                 stamp + ":7\n")))
+        << log;
+}
+
+TEST(AppendItemToList, GrowsANullEndedList)
+{
+    const char **list = nullptr;
+    std::vector<std::string> items;
+    for (int i = 0; i < 300; i++)
+        items.push_back("item" + std::to_string(i));
+    for (const std::string &s : items)
+        AppendItemToList(&list, s.c_str());
+    for (size_t i = 0; i < items.size(); i++)
+        ASSERT_EQ(list[i], items[i].c_str());
+    EXPECT_EQ(list[items.size()], nullptr);
+    FreeMemory(list);
+}
