@@ -605,6 +605,27 @@ TEST_F(Move, RotationTurnsAboutTheCentreOfTheObjects)
     ForgetSelection(&list);
 }
 
+TEST_F(Move, NoFreeTagWhenEveryTagIsUsed)
+{
+    for (int t = 1; t <= 32767; t++)
+        AddSector(0, 128, t);
+    EXPECT_EQ(FindFreeTag(), 0);
+    Sectors[99].tag = 0;
+    EXPECT_EQ(FindFreeTag(), 100);
+}
+
+TEST_F(Insert, AKindHoldsAtMost32767Objects)
+{
+    EXPECT_EXIT(
+        {
+            MessagesToStderr();
+            for (int i = 0; i < 32767; i++)
+                AddThing(i, 0);
+            InsertObject(KIND_THING, -1, 0, 0);
+        },
+        ::testing::ExitedWithCode(5), "too many objects of one kind");
+}
+
 TEST_F(Move, FreeTagIsTheSmallestUnused)
 {
     EXPECT_EQ(FindFreeTag(), 1);

@@ -137,6 +137,20 @@ TEST_F(Sectors_, RefusedSplitsChangeNothing)
     }
 }
 
+TEST_F(Sectors_, NoSplitFromAVertexToItselfOrBetweenOneLineDef)
+{
+    /* Either would add a LineDef of no length, or cut one twice. */
+    AddSquare(0, 0, 128, AddSector());
+    LevelSnapshot before = Snapshot();
+    SplitSector(1, 1);
+    SplitSector(0, 40);
+    EXPECT_TRUE(Snapshot() == before);
+    ExpectNotice("LineDefs #2 and #2 are not adjacent to the same Sector",
+                 nullptr, [] { SplitLineDefsAndSector(2, 2); });
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(MadeChanges, 0);
+}
+
 TEST_F(Sectors_, SplittingTwoOppositeWallsAndTheSectorBetween)
 {
     int16_t s = AddSector();

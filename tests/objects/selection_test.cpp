@@ -209,4 +209,13 @@ TEST_F(Selection, SectorRayTiesGoToTheLowerNumberAndDivisionTruncates)
     EXPECT_EQ(GetCurObject(KIND_SECTOR, 1000, 999, 1000, 999), -1);
 }
 
+TEST_F(Selection, SectorsAtTheEastEdgeOfTheMapArePicked)
+{
+    /* The ray's limit is one past MapMaxX, which must not wrap at 32767. */
+    int16_t s = AddSector();
+    AddSquare(32000, 0, 767, s);
+    MapMaxX = 32767;
+    EXPECT_EQ(GetCurObject(KIND_SECTOR, 32300, 300, 32300, 300), s);
+}
+
 } // namespace

@@ -250,7 +250,7 @@ TEST_F(Vertices, SplittingAShortLineDefRoundsTheMiddleDown)
 
 TEST_F(Vertices, SplittingFarOutPutsTheMiddleBetweenTheEnds)
 {
-    /* A 16-bit sum of 20000 and 20008 would wrap to the far west. */
+    /* A 16-bit sum of 20000 and 20016 would wrap to the far west. */
     int16_t s = AddSector();
     AddVertex(20000, 20000);
     AddVertex(20016, 20016);
