@@ -131,7 +131,7 @@ WadFile *BasicWadOpen(const char *filename)
         ProgError("\"%s\" is not a valid WAD file", filename);
     int32_t count = GetLe32(head + 4);
     int32_t diroffset = GetLe32(head + 8);
-    if (count < 0
+    if (count < 0 || 16LL * count > INT32_MAX
         || (count > 0 && (diroffset < 0
                           || diroffset + 16LL * count > filesize)))
         ProgError("\"%s\" is not a valid WAD file", filename);
