@@ -156,12 +156,17 @@ int IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1,
  * The Sector around a point: a ray goes from the point toward +x, and the
  * nearest LineDef it crosses tells, by the side that faces the point, which
  * Sector the point is in.  The first LineDef in number order wins a tie.
+ *
+ * The ray has no end.  Stopping it at the map bounds, as the old editor
+ * did, missed every LineDef drawn or dragged east of them (the bounds are
+ * only brought up to date when the level is saved), and at 32767 the bound
+ * plus one wrapped so that nothing was found at all.
  */
 static int16_t GetSectorAt(int16_t mx, int16_t my)
 {
     ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
     int16_t best = -1;
-    int32_t bestx = (int32_t)MapMaxX + 1;
+    int32_t bestx = INT32_MAX;
     for (int16_t n = 0; n < NumLineDefs; n++) {
         const Vertex &s = Vertexes[LineDefs[n].start_vertex];
         const Vertex &e = Vertexes[LineDefs[n].end_vertex];

@@ -209,13 +209,18 @@ TEST_F(Selection, SectorRayTiesGoToTheLowerNumberAndDivisionTruncates)
     EXPECT_EQ(GetCurObject(KIND_SECTOR, 1000, 999, 1000, 999), -1);
 }
 
-TEST_F(Selection, SectorsAtTheEastEdgeOfTheMapArePicked)
+TEST_F(Selection, SectorsBeyondTheMapBoundsArePicked)
 {
-    /* The ray's limit is one past MapMaxX, which must not wrap at 32767. */
-    int16_t s = AddSector();
+    /* The bounds are those of the level as loaded; Sectors drawn east of
+       them, or at the edge of the coordinates, are still found. */
+    int16_t s = AddSector(), t = AddSector();
     AddSquare(32000, 0, 767, s);
-    MapMaxX = 32767;
-    EXPECT_EQ(GetCurObject(KIND_SECTOR, 32300, 300, 32300, 300), s);
+    AddSquare(5000, 0, 64, t);
+    for (int16_t maxx : {32767, 4000}) {
+        MapMaxX = maxx;
+        EXPECT_EQ(GetCurObject(KIND_SECTOR, 32300, 300, 32300, 300), s);
+        EXPECT_EQ(GetCurObject(KIND_SECTOR, 5030, 30, 5030, 30), t);
+    }
 }
 
 } // namespace
