@@ -5,7 +5,9 @@
  * Sector between them, turning a Sector into a door or a lift, and lining
  * up the vertical texture offsets of a run of SideDefs.  Each operation
  * checks everything it needs before it changes anything, so a refusal
- * leaves the level as it was.
+ * leaves the level as it was; the one exception is cutting two LineDefs
+ * and the Sector between them, which keeps the cut LineDefs when the
+ * Sector split that follows refuses.
  */
 #include "objects.h"
 
