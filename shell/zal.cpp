@@ -614,7 +614,10 @@ static int CmdEdit(int argc, char *argv[])
             }
         }
     }
-    /* Here the level editor takes over once it is part of the program. */
+    /*
+     * Once the level editor is part of the program it takes over here:
+     * EditLevel (episode, level, 1 for create), 0 for a number not given.
+     */
     printf("[The level editor is not available yet.]\n");
     return 0;
 }
@@ -717,7 +720,11 @@ static int CmdDump(int argc, char *argv[])
 
 static int CmdView(int, char *[])
 {
-    /* Here the sprite viewer takes over once it is part of the program. */
+    /*
+     * Once the sprite viewer is part of the program it takes over here:
+     * InitGfx, ChooseSprite (-1, -1, "Sprite viewer", the name or NULL),
+     * TermGfx.
+     */
     printf("[The sprite viewer is not available yet.]\n");
     return 0;
 }
