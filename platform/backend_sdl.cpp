@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -396,14 +397,18 @@ static void SdlPointerVisible(int on)
 /* Waits while keeping the window shown and its events gathered. */
 static void SdlDelay(int msec)
 {
-    Uint64 end = SDL_GetTicks64() + (Uint64)msec;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
     for (;;) {
-        Uint64 now = SDL_GetTicks64();
+        auto now = std::chrono::steady_clock::now();
         if (now >= end)
             break;
         SdlPresent(PRESENT_POLL);
-        Uint64 left = end - now;
-        SdlPump(left < 10 ? (int)left : 10);
+        long left = (long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                        end - now).count() + 1;
+        if (VideoReady)
+            SdlPump(left < 10 ? (int)left : 10);
+        else
+            SDL_Delay((Uint32)left);
     }
 }
 

@@ -274,9 +274,6 @@ static int BeginPoll(int wait_ms)
         Held = 0;
         return 0;
     }
-    if (be->live)
-        while (be->KeyWaiting())
-            be->KeyRead();
     while (Next < Script.size()) {
         ScriptEvent &ev = Script[Next];
         if (ev.kind == EV_SHIFT) {
@@ -292,8 +289,12 @@ static int BeginPoll(int wait_ms)
         Next++;
         Progress();
     }
-    if (Next < Script.size())
+    if (Next < Script.size()) {
+        if (be->live)
+            while (be->KeyWaiting())
+                be->KeyRead();
         return 1;
+    }
     if (!be->live)
         ProgError("end of input events");
     Scripted = 0;
