@@ -450,11 +450,6 @@ static bool HandMadeMasterDir(const std::string &path, const char *lump)
     return false;
 }
 
-/* The WAD module finds lumps by now; until then these tests wait. */
-#define NEED_WAD_MODULE()                                                      \
-    if (FindMasterDir(MasterDir, "PLAYPAL") == nullptr)                       \
-        GTEST_SKIP() << "FindMasterDir does not find lumps yet"
-
 TEST(GfxPalette, OutOfRangeNumbersAndNoPlaypalChangeNothing)
 {
     OpenScreen("VGA256", 0, -1);
@@ -475,7 +470,6 @@ TEST(GfxPalette, FreedoomPalettesLoadAsSixBitRegisters)
 {
     OpenScreen("VGA256", 0, -1);
     ASSERT_TRUE(HandMadeMasterDir(FreedoomWad(), "PLAYPAL"));
-    NEED_WAD_MODULE();
     std::string wad = ReadFileBytes(FreedoomWad());
     for (int n : {0, 1, 13}) {
         SetDoomPalette((int16_t)n);
@@ -497,7 +491,6 @@ TEST(GfxPalette, APlaypalTooShortForThePaletteIsLeftAlone)
     WriteFileBytes(dir + "/short.wad", BuildWad("PWAD", {{"PLAYPAL", one}}));
     OpenScreen("VGA256", 0, -1);
     ASSERT_TRUE(HandMadeMasterDir(dir + "/short.wad", "PLAYPAL"));
-    NEED_WAD_MODULE();
     std::vector<uint8_t> before(SysScreenPaletteRegisters(),
                                 SysScreenPaletteRegisters() + 768);
     SetDoomPalette(1);
@@ -506,6 +499,35 @@ TEST(GfxPalette, APlaypalTooShortForThePaletteIsLeftAlone)
     EXPECT_EQ(SysScreenPaletteRegisters()[0], 255 / 4);
     EXPECT_EQ(SysScreenPaletteRegisters()[767], (255 - 767 % 256) / 4);
     MasterDir = nullptr;
+}
+
+TEST(GfxPalette, OpeningTwoHundredFiftySixColoursLoadsTheMainWadsPalette)
+{
+    /* The palette, divided by 4, as the file holds it. */
+    std::string wad = ReadFileBytes(FreedoomWad());
+    ASSERT_TRUE(HandMadeMasterDir(FreedoomWad(), "PLAYPAL"));
+    std::string want;
+    for (int i = 0; i < 768; i++)
+        want += (char)((uint8_t)wad[(size_t)HandEntry.entry.offset + i] / 4);
+    MasterDir = nullptr;
+    for (int how : {0, 1}) {
+        ChildResult r = InChild([&] {
+            OpenMainWad(FreedoomWad());
+            if (how == 0) {
+                VideoMode = 2;
+                InitGfx();
+            } else {
+                VideoMode = 0;
+                InitGfx();
+                SwitchToVGA256();
+            }
+            const uint8_t *reg = SysScreenPaletteRegisters();
+            printf("[%s]\n", std::string((const char *)reg, 768) == want
+                                 ? "loaded" : "different");
+        });
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("[loaded]"), std::string::npos) << how << ": " << r.out;
+    }
 }
 
 /* ---------------- opening and switching modes ---------------- */
