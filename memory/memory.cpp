@@ -41,18 +41,48 @@ static unsigned long long RoundSize(unsigned long long size)
 }
 
 /*
+ * Swapping frees every level array and reads the declared ones back into
+ * new blocks.  When the block being resized is one of them, the resize goes
+ * on with its new copy; an array not declared is gone from memory, and
+ * resizing it is the caller's bug.  Returns the block to resize.
+ */
+static void *SwapOutAround(void *block)
+{
+    void **slot = nullptr;
+    if (block != nullptr) {
+        if (block == Things)
+            slot = (void **)&Things;
+        else if (block == LineDefs)
+            slot = (void **)&LineDefs;
+        else if (block == SideDefs)
+            slot = (void **)&SideDefs;
+        else if (block == Vertexes)
+            slot = (void **)&Vertexes;
+        else if (block == Sectors)
+            slot = (void **)&Sectors;
+    }
+    FreeSomeMemory();
+    if (slot == nullptr)
+        return block;
+    if (*slot == nullptr)
+        ProgError("BUG: a level array was resized without being declared");
+    return *slot;
+}
+
+/*
  * The debug switch swaps everything out before each allocation, so that a
  * caller holding a stale pointer into a level array is caught at once.
  * Allocations made by the swapper itself are left alone.
  */
-static void MaybeSwapFirst(void)
+static void *MaybeSwapFirst(void *block)
 {
     static int busy = 0;
     if (SwapAlways && !busy) {
         busy = 1;
-        FreeSomeMemory();
+        block = SwapOutAround(block);
         busy = 0;
     }
+    return block;
 }
 
 static int BudgetAllows(unsigned long long size)
@@ -116,7 +146,7 @@ void *GetMemory(size_t size)
     unsigned long long rounded = RoundSize(size);
     if (!NearSizeFits(rounded))
         ProgError("out of memory (cannot allocate %llu bytes)", rounded);
-    MaybeSwapFirst();
+    MaybeSwapFirst(nullptr);
     void *ret = HeapGet(rounded);
     if (ret == nullptr) {
         FreeSomeMemory();
@@ -132,10 +162,10 @@ void *ResizeMemory(void *old, size_t size)
     unsigned long long rounded = RoundSize(size);
     if (!NearSizeFits(rounded))
         ProgError("out of memory (cannot reallocate %llu bytes)", rounded);
-    MaybeSwapFirst();
+    old = MaybeSwapFirst(old);
     void *ret = HeapResize(old, rounded);
     if (ret == nullptr) {
-        FreeSomeMemory();
+        old = SwapOutAround(old);
         ret = HeapResize(old, rounded);
         if (ret == nullptr)
             ProgError("out of memory (cannot reallocate %llu bytes)", rounded);
@@ -151,7 +181,7 @@ void FreeMemory(void *ptr)
 void *GetFarMemory(uint32_t size)
 {
     unsigned long long rounded = RoundSize(size);
-    MaybeSwapFirst();
+    MaybeSwapFirst(nullptr);
     void *ret = HeapGet(rounded);
     if (ret == nullptr) {
         FreeSomeMemory();
@@ -165,10 +195,10 @@ void *GetFarMemory(uint32_t size)
 void *ResizeFarMemory(void *old, uint32_t size)
 {
     unsigned long long rounded = RoundSize(size);
-    MaybeSwapFirst();
+    old = MaybeSwapFirst(old);
     void *ret = HeapResize(old, rounded);
     if (ret == nullptr) {
-        FreeSomeMemory();
+        old = SwapOutAround(old);
         ret = HeapResize(old, rounded);
         if (ret == nullptr)
             ProgError("out of memory (cannot reallocate %llu far bytes)",

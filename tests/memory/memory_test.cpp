@@ -153,3 +153,74 @@ TEST_F(Memory, ShrinkingWorksWithAnEmptyBudget)
     EXPECT_EQ(HeapBudget, 8182);
     FreeMemory(p);
 }
+
+/*
+ * Swapping writes every level array out and reads the declared ones back
+ * into new blocks.  A resize of a declared array that needs swapping first
+ * must go on with the array's new block, not the freed old one.
+ */
+class ResizeLevelArray : public Memory {
+protected:
+    int16_t saved_swap_always = SwapAlways;
+    void SetUp() override
+    {
+        Memory::SetUp();
+        SwapAlways = 0;
+        InitSwap();
+        ForgetLevelData();
+        NumThings = 400;
+        Things = (Thing *)GetFarMemory(400 * sizeof(Thing));
+        for (int i = 0; i < 400; i++)
+            Things[i] = Thing{(int16_t)i, (int16_t)-i, 90, 3004, 7};
+        NumLineDefs = 600;
+        LineDefs = (LineDef *)GetFarMemory(600 * sizeof(LineDef));
+        memset(LineDefs, 0, 600 * sizeof(LineDef));
+        ObjectsNeeded(KIND_THING, 0);
+    }
+    void TearDown() override
+    {
+        SwapAlways = saved_swap_always;
+        HeapBudget = -1;
+        ForgetLevelData();
+        Memory::TearDown();
+    }
+    void ExpectThingsKept(void)
+    {
+        for (int i = 0; i < 400; i++) {
+            ASSERT_EQ(Things[i].x, i);
+            ASSERT_EQ(Things[i].y, -i);
+            ASSERT_EQ(Things[i].type, 3004);
+        }
+    }
+};
+
+TEST_F(ResizeLevelArray, AfterTheHeapRefused)
+{
+    /* Growing from 4096 to 8192 bytes needs 4096 more than the heap has;
+       swapping the LineDefs out gives it room. */
+    HeapBudget = 2048;
+    Things = (Thing *)ResizeFarMemory(Things, 800 * sizeof(Thing));
+    NumThings = 800;
+    ExpectThingsKept();
+    EXPECT_EQ(LineDefs, nullptr);   /* swapped out, not declared */
+}
+
+TEST_F(ResizeLevelArray, WithEverythingSwappedAtEveryAllocation)
+{
+    SwapAlways = 1;
+    Things = (Thing *)ResizeFarMemory(Things, 800 * sizeof(Thing));
+    NumThings = 800;
+    ExpectThingsKept();
+}
+
+TEST_F(ResizeLevelArray, UndeclaredArrayIsABug)
+{
+    ObjectsNeeded(0);
+    HeapBudget = 0;
+    EXPECT_EXIT(
+        {
+            StdoutToStderr();
+            ResizeFarMemory(Things, 800 * sizeof(Thing));
+        },
+        ::testing::ExitedWithCode(5), "BUG: a level array was resized");
+}
