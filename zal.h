@@ -260,11 +260,6 @@ void SwapInObjects(void);
  */
 void FreeSomeMemory(void);
 /*
- * The same, but the array whose block is 'keep' stays where it is: a
- * refused resize of a level array retries on that very block.
- */
-void FreeSomeMemoryExcept(const void *keep);
-/*
  * Deletes the temporary files of the swapped-out arrays without reading
  * them back; for releasing the level, whose arrays are dropped anyway.
  */

@@ -215,17 +215,12 @@ void SwapInObjects(void)
         }
 }
 
-void FreeSomeMemoryExcept(const void *keep)
-{
-    for (int i = NUM_SWAP - 1; i >= 0; i--)
-        if (CountOf(i) > 0 && ArrayOf(i) && ArrayOf(i) != keep)
-            SwapOut(i);
-    SwapInObjects();
-}
-
 void FreeSomeMemory(void)
 {
-    FreeSomeMemoryExcept(nullptr);
+    for (int i = NUM_SWAP - 1; i >= 0; i--)
+        if (CountOf(i) > 0 && ArrayOf(i))
+            SwapOut(i);
+    SwapInObjects();
 }
 
 void ForgetSwappedObjects(void)

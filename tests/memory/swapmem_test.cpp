@@ -225,18 +225,6 @@ TEST_F(Swapping, ReleasingTheLevelRemovesTheFiles)
     EXPECT_TRUE(!Things && !LineDefs && !SideDefs && !Vertexes && !Sectors);
 }
 
-/* A resize that swapping answers keeps its block where the caller has it. */
-TEST_F(Swapping, FreeSomeMemoryExceptKeepsOneBlock)
-{
-    ObjectsNeeded(KIND_THING, 0);
-    Thing *before = Things;
-    FreeSomeMemoryExcept(before);
-    EXPECT_EQ(Things, before);
-    EXPECT_EQ(Bytes(Things, 4000), things);
-    EXPECT_EQ(GetSwapFileName(KIND_THING), nullptr);
-    EXPECT_EQ(FilesIn(tmp).size(), 4u);
-}
-
 TEST_F(Swapping, FatalErrorRemovesTheFiles)
 {
     EXPECT_EXIT(
