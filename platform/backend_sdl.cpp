@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 static SDL_Window   *Window;
@@ -40,10 +41,17 @@ static int AudioRate;
 
 static void Prepare(void)
 {
+    static int done = 0;
+    if (done)
+        return;
+    done = 1;
     /* Leave Ctrl+C and kill to the program at the text prompt. */
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     /* Closing the window is one Esc, not an Esc and a quit as well. */
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    /* An editor has no reason to keep the screen saver away. */
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    atexit(SDL_Quit);
 }
 
 /* The largest whole scale at which w x h fits the desktop, at least 1. */

@@ -50,6 +50,7 @@ static long Stalled;            /* polls in a row that took nothing */
 static int MouseX, MouseY, MouseButtons;        /* the script's mouse */
 static int LimX1, LimY1, LimX2 = 32767, LimY2 = 32767;
 static int HideCount = -1;                      /* visible at 0 */
+static int LastLiveX, LastLiveY, LastLiveButtons;  /* the user's, last read */
 
 ZAL_NORETURN static void BadLine(int line, const char *why, const char *text)
 {
@@ -260,12 +261,12 @@ static void NoProgress(void)
  * out the script's shift and shot lines that come next.  Returns 1 while
  * the script is the source of input.
  */
-static int BeginPoll(int wait_ms)
+static int BeginPoll(void)
 {
     LoadOnce();
     const SysBackend *be = SysBackendOf();
     be->Present(PRESENT_POLL);
-    int closing = be->Pump(Scripted ? 0 : wait_ms);
+    int closing = be->Pump(0);
     if (!Scripted)
         return 0;
     if (closing) {
@@ -330,7 +331,7 @@ static void TakeMouse(const ScriptEvent &ev)
 
 int SysKeyWaiting(void)
 {
-    if (BeginPoll(2)) {
+    if (BeginPoll()) {
         Held = 0;
         if (PassIdle())
             return 0;
@@ -353,7 +354,7 @@ int SysKeyWaiting(void)
 
 uint16_t SysKeyRead(void)
 {
-    while (BeginPoll(0)) {
+    while (BeginPoll()) {
         ScriptEvent &ev = Script[Next];
         Next++;
         IdleLeft = -1;
@@ -383,7 +384,8 @@ int SysMouseReset(void)
 {
     LoadOnce();
     const SysBackend *be = SysBackendOf();
-    int present = Scripted ? ScriptHasMouse : be->HasMouse();
+    /* Headless, the script is the only mouse there can be. */
+    int present = be->live ? be->HasMouse() : Scripted && ScriptHasMouse;
     HideCount = -1;
     be->PointerVisible(0);
     int w = SysScreenWidth(), h = SysScreenHeight();
@@ -409,7 +411,7 @@ void SysMouseHide(void)
 void SysMouseGet(int *x, int *y, int *buttons)
 {
     int mx, my, mb;
-    if (BeginPoll(1)) {
+    if (BeginPoll()) {
         Held = 0;
         if (!PassIdle()) {
             const ScriptEvent &ev = Script[Next];
@@ -430,6 +432,14 @@ void SysMouseGet(int *x, int *y, int *buttons)
         if (!be->live)
             ProgError("end of input events");
         be->MouseGet(&mx, &my, &mb);
+        /* Nothing moved: give the user a moment rather than spin. */
+        if (mx == LastLiveX && my == LastLiveY && mb == LastLiveButtons) {
+            be->Pump(1);
+            be->MouseGet(&mx, &my, &mb);
+        }
+        LastLiveX = mx;
+        LastLiveY = my;
+        LastLiveButtons = mb;
         Clamp(&mx, &my);
     }
     if (x) *x = mx;
