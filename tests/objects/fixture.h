@@ -21,6 +21,8 @@
 /* Appends one record to a level array, as the loader would have filled it. */
 template <typename T> inline int16_t AppendTo(T *&array, int16_t &count)
 {
+    ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX,
+                  KIND_SECTOR, 0);
     array = (T *)(array ? ResizeFarMemory(array, (count + 1) * sizeof(T))
                         : GetFarMemory(sizeof(T)));
     memset(&array[count], 0, sizeof(T));
@@ -209,12 +211,20 @@ inline void MessagesToStderr()
     dup2(2, 1);
 }
 
-/* A test that starts from an empty level and leaves none behind. */
+/*
+ * A test that starts from an empty level and leaves none behind.  The
+ * hand-built tests read the level arrays directly between operations, as a
+ * debugger would, so the swap-at-every-allocation switch is off for them;
+ * the random runs on real levels turn it on to check the operations.
+ */
 class ObjectsTest : public ::testing::Test
 {
   protected:
+    int16_t saved_swap_always = 0;
     void SetUp() override
     {
+        saved_swap_always = SwapAlways;
+        SwapAlways = 0;
         ClearLevel();
         Expert = 0;
     }
@@ -222,6 +232,7 @@ class ObjectsTest : public ::testing::Test
     {
         ClearLevel();
         Expert = 0;
+        SwapAlways = saved_swap_always;
     }
 };
 
