@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,6 +107,28 @@ RunResult RunZal(const std::vector<std::string> &args, const std::string &input,
     return r;
 }
 
+/*
+ * Scratch folders are removed when the test program ends.  Only the process
+ * that made them removes them: death tests fork, and their children exit
+ * through the program's own exit path while the parent still needs them.
+ */
+static std::vector<std::string> scratch_dirs;
+static pid_t scratch_owner;
+
+static int RemoveOne(const char *path, const struct stat *, int, struct FTW *)
+{
+    remove(path);
+    return 0;
+}
+
+static void RemoveScratchDirs(void)
+{
+    if (getpid() != scratch_owner)
+        return;
+    for (const std::string &d : scratch_dirs)
+        nftw(d.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 std::string MakeTempDir(const char *tag)
 {
     const char *base = getenv("TMPDIR");
@@ -114,6 +137,11 @@ std::string MakeTempDir(const char *tag)
     buf.push_back('\0');
     if (!mkdtemp(buf.data()))
         return "/tmp";
+    if (scratch_dirs.empty()) {
+        scratch_owner = getpid();
+        atexit(RemoveScratchDirs);
+    }
+    scratch_dirs.push_back(buf.data());
     return std::string(buf.data());
 }
 
