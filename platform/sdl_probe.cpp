@@ -1,0 +1,169 @@
+/*
+ * sdl_probe.cpp -- the SDL back end seen from outside, for its tests:
+ * events pushed into SDL's queue as the window system would deliver
+ * them, and the window as the user sees it.  The tests stay free of SDL;
+ * the back end's own state stays private to backend_sdl.cpp.
+ */
+#include "platform.h"
+
+#include <SDL.h>
+
+/* The program's window (there is only one); found as any client would. */
+static SDL_Window *ProbeWindow(void)
+{
+    for (Uint32 id = 1; id < 64; id++)
+        if (SDL_Window *w = SDL_GetWindowFromID(id))
+            return w;
+    return nullptr;
+}
+
+static Uint16 ProbeKmod(int mods)
+{
+    static const struct {
+        int    bit;
+        Uint16 kmod;
+    } map[] = {
+        {PROBE_LSHIFT, KMOD_LSHIFT}, {PROBE_RSHIFT, KMOD_RSHIFT},
+        {PROBE_LCTRL, KMOD_LCTRL},   {PROBE_RCTRL, KMOD_RCTRL},
+        {PROBE_LALT, KMOD_LALT},     {PROBE_RALT, KMOD_RALT},
+        {PROBE_CAPS, KMOD_CAPS},     {PROBE_NUM, KMOD_NUM},
+        {PROBE_SCROLL, KMOD_SCROLL},
+    };
+    Uint16 k = 0;
+    for (const auto &m : map)
+        if (mods & m.bit)
+            k |= m.kmod;
+    return k;
+}
+
+/* Window coordinates of a screen pixel's centre, as the renderer scales it. */
+static int ToWindow(SDL_Window *w, int x, int y, int *wx, int *wy)
+{
+    SDL_Renderer *r = SDL_GetRenderer(w);
+    if (r == nullptr)
+        return -1;
+    SDL_Rect vp;
+    float sx, sy;
+    SDL_RenderGetViewport(r, &vp);
+    SDL_RenderGetScale(r, &sx, &sy);
+    *wx = (int)((x + vp.x) * sx + sx / 2);
+    *wy = (int)((y + vp.y) * sy + sy / 2);
+    return 0;
+}
+
+static int Push(SDL_Event *e)
+{
+    return SDL_PushEvent(e) == 1 ? 0 : -1;
+}
+
+int SysProbeKey(const char *scancode, const char *key, int mods)
+{
+    SDL_Window *w = ProbeWindow();
+    SDL_Scancode sc = SDL_GetScancodeFromName(scancode);
+    SDL_Keycode sym = SDL_GetKeyFromName(key);
+    if (w == nullptr || sc == SDL_SCANCODE_UNKNOWN || sym == SDLK_UNKNOWN)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(w);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = ProbeKmod(mods);
+    return Push(&e);
+}
+
+void SysProbeModState(int mods)
+{
+    SDL_SetModState((SDL_Keymod)ProbeKmod(mods));
+}
+
+int SysProbeMouseMove(int x, int y)
+{
+    SDL_Window *w = ProbeWindow();
+    int wx, wy;
+    if (w == nullptr || ToWindow(w, x, y, &wx, &wy) != 0)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(w);
+    e.motion.x = wx;
+    e.motion.y = wy;
+    return Push(&e);
+}
+
+int SysProbeMouseButton(int x, int y, int button, int down)
+{
+    Uint8 sdlbutton = button == 1 ? SDL_BUTTON_LEFT
+                    : button == 2 ? SDL_BUTTON_RIGHT
+                    : button == 4 ? SDL_BUTTON_MIDDLE : 0;
+    SDL_Window *w = ProbeWindow();
+    int wx, wy;
+    if (sdlbutton == 0 || w == nullptr || ToWindow(w, x, y, &wx, &wy) != 0)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(w);
+    e.button.button = sdlbutton;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = wx;
+    e.button.y = wy;
+    return Push(&e);
+}
+
+int SysProbeClose(void)
+{
+    SDL_Window *w = ProbeWindow();
+    if (w == nullptr)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(w);
+    return Push(&e);
+}
+
+int SysProbeWindowId(void)
+{
+    SDL_Window *w = ProbeWindow();
+    return w != nullptr ? (int)SDL_GetWindowID(w) : 0;
+}
+
+int SysProbeWindowSize(int *width, int *height)
+{
+    SDL_Window *w = ProbeWindow();
+    if (w == nullptr)
+        return -1;
+    SDL_GetWindowSize(w, width, height);
+    return 0;
+}
+
+int SysProbeWindowShown(void)
+{
+    SDL_Window *w = ProbeWindow();
+    return w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+}
+
+int SysProbeWindowPixel(int x, int y, uint32_t *rgb)
+{
+    SDL_Window *w = ProbeWindow();
+    int wx, wy;
+    if (w == nullptr || ToWindow(w, x, y, &wx, &wy) != 0)
+        return -1;
+    SDL_Rect one = {wx, wy, 1, 1};
+    uint32_t argb = 0;
+    if (SDL_RenderReadPixels(SDL_GetRenderer(w), &one, SDL_PIXELFORMAT_ARGB8888,
+                             &argb, 4) != 0)
+        return -1;
+    *rgb = argb & 0xFFFFFF;
+    return 0;
+}
+
+int SysProbeCursorShown(void)
+{
+    return SDL_ShowCursor(SDL_QUERY);
+}
