@@ -102,7 +102,7 @@ static void ReadThings(const MasterEntry *e)
  * or saved from it, and nothing has been edited yet.
  */
 static void ReadLineDefs(const MasterEntry *e, int16_t *used,
-                         int32_t file_vertices)
+                         int32_t table_size, int32_t file_vertices)
 {
     int16_t n = (int16_t)RecordCount(e, 14, MAX_OBJECTS);
     if (n <= 0)
@@ -122,7 +122,7 @@ static void ReadLineDefs(const MasterEntry *e, int16_t *used,
         ld.first_sidedef  = Le16At(b + 10);
         ld.second_sidedef = Le16At(b + 12);
         for (int16_t v : { ld.start_vertex, ld.end_vertex }) {
-            if (v < 0 || v >= file_vertices)
+            if (v < 0 || v >= table_size)
                 ProgError("LineDef #%d of level %.8s uses Vertex #%d, but "
                           "the level has %ld vertices", i, Level->entry.name,
                           v, (long)file_vertices);
@@ -168,6 +168,10 @@ static void ReadVertexes(const MasterEntry *e, int16_t *used,
         }
     if (nused == 0)
         return;
+    /* 16384 LineDefs can use 32768 vertices, one more than a count holds. */
+    if (nused > MAX_OBJECTS)
+        ProgError("the LineDefs of level %.8s use %ld vertices, more than %d",
+                  Level->entry.name, (long)nused, MAX_OBJECTS);
     Vertexes = (Vertex *)GetFarMemory((uint32_t)nused * sizeof(Vertex));
     NumVertexes = (int16_t)nused;
     MapMinX = 32767;
@@ -259,7 +263,7 @@ void ReadLevelData(int16_t episode, int16_t mission)
     }
 
     ReadThings(things);
-    ReadLineDefs(linedefs, used, table_size);
+    ReadLineDefs(linedefs, used, table_size, file_vertices);
     ReadSideDefs(sidedefs);
     if (used) {
         ReadVertexes(vertexes, used, table_size);

@@ -354,6 +354,35 @@ TEST_F(HandMadeLevels, EntryIsLookedUpPastTheLevelsEnd)
     EXPECT_EQ(NumSectors, 2);
 }
 
+/* LineDefs that between them use vertices 0 .. n - 1, each once. */
+static std::string AllVerticesUsed(int n)
+{
+    std::string ld;
+    for (int v = 0; v + 1 < n; v += 2)
+        ld += LineDefBytes(v, v + 1, 0, 0, 0, -1, -1);
+    if (n % 2)
+        ld += LineDefBytes(n - 1, 0, 0, 0, 0, -1, -1);
+    return ld;
+}
+
+TEST_F(HandMadeLevels, LargestVertexCountLoads)
+{
+    std::string vx;
+    for (int v = 0; v < 32767; v++)
+        vx += Le16(v - 16384) + Le16(-v);
+    UseMainWad(WriteWad(LevelLumps("E1M1", "", AllVerticesUsed(32767), "",
+                                   vx, "")));
+    ReadLevelData(1, 1);
+    NeedAll();
+    ASSERT_EQ(NumVertexes, 32767);
+    EXPECT_EQ(Vertexes[32766].x, 32766 - 16384);
+    EXPECT_EQ(LineDefs[NumLineDefs - 1].start_vertex, 32766);
+    EXPECT_EQ(MapMinX, -16384);
+    EXPECT_EQ(MapMaxX, 16382);
+    EXPECT_EQ(MapMinY, -32766);
+    EXPECT_EQ(MapMaxY, 0);
+}
+
 /* Refused levels: the fatal message names what is wrong. */
 TEST_F(HandMadeLevels, BrokenLevelsAreRefused)
 {
@@ -386,6 +415,15 @@ TEST_F(HandMadeLevels, BrokenLevelsAreRefused)
         { "more Things than 16 bits count",
           LevelLumps("E1M1", std::string(10 * 32768, '\0'), "", "", "", ""),
           "THINGS entry of level E1M1 holds 32768 records, more than 32767" },
+        { "more used vertices than 16 bits count",
+          LevelLumps("E1M1", "", AllVerticesUsed(32768), "",
+                     std::string(4 * 32768, '\0'), ""),
+          "the LineDefs of level E1M1 use 32768 vertices, more than 32767" },
+        { "negative vertex in a VERTEXES entry of 40000",
+          LevelLumps("E1M1", "", LineDefBytes(0, -3, 0, 0, 0, -1, -1), "",
+                     std::string(4 * 40000, '\0'), ""),
+          "LineDef #0 of level E1M1 uses Vertex #-3, but the level has 40000 "
+          "vertices" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
