@@ -63,14 +63,19 @@ int SysConsoleReadLine(char *buf, size_t size, int *overlong)
         got = 1;
         if (c == '\n')
             break;
+        /* A line from a DOS-style file ends with CR LF; the CR is no text,
+           so it must not count towards the length either. */
+        if (c == '\r') {
+            int next = getchar();
+            if (next == '\n' || next == EOF)
+                break;
+            ungetc(next, stdin);
+        }
         if (len + 1 < size)
             buf[len++] = (char)c;
         else if (overlong != nullptr)
             *overlong = 1;
     }
-    /* A line from a DOS-style file ends with CR LF; the CR is no text. */
-    if (len > 0 && buf[len - 1] == '\r')
-        len--;
     buf[len] = '\0';
     return got;
 }

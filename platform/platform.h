@@ -23,8 +23,9 @@ int SysConsoleInteractive(void);
 
 /*
  * Reads one line of at most size - 1 characters into buf, without the line
- * end.  A longer line is cut there and the rest of it discarded; *overlong
- * (when given) tells so.  Returns 0 at the end of input, else 1.
+ * end (LF, or CR LF).  A longer line is cut there and the rest of it
+ * discarded; *overlong (when given) tells so.  Returns 0 at the end of
+ * input, else 1.
  */
 int SysConsoleReadLine(char *buf, size_t size, int *overlong);
 

@@ -290,6 +290,19 @@ TEST(Commands, LinesEndingInCrLfWork)
     ASSERT_EQ(rep.size(), 3u);
     EXPECT_EQ(rep[1], kNoEditor);
     EXPECT_EQ(rep[2], "Goodbye...\n");
+
+    /* Nor does the CR count towards the 139 characters of a line; a CR
+       inside a line is text. */
+    r = RunOnFreedoom(MakeTempDir("crlflong"),
+                      std::string(138, ' ') + "?\r\n" + std::string(139, ' ') + "w\r\n" +
+                          "w\rq\r\nq\r");
+    EXPECT_EQ(r.status, 0);
+    rep = Replies(r);
+    ASSERT_EQ(rep.size(), 5u);
+    EXPECT_EQ(rep[1], kHelp);
+    EXPECT_EQ(rep[2], "[Input line too long (more than 139 characters); ignored.]\n");
+    EXPECT_EQ(rep[3], "[Unknown command \"W\rQ\"!]\n");
+    EXPECT_EQ(rep[4], "Goodbye...\n");
 }
 
 TEST(Commands, ReadTakesEitherSlashAndAnyCase)
