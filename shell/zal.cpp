@@ -574,9 +574,10 @@ static int CmdWads(int, char *[])
         return 0;
     printf("%-20s  IWAD  (Main wad file)\n", w->file_name);
     for (w = w->next; w != nullptr; w = w->next) {
+        /* The name ends at its first NUL; what follows is no part of it. */
         char name[9] = {};
         if (w->entry_count > 0)
-            memcpy(name, w->entries[0].name, 8);
+            memcpy(name, w->entries[0].name, strnlen(w->entries[0].name, 8));
         if (name[0] == 'E' && name[2] == 'M')
             printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n",
                    w->file_name, name[1], name[3]);

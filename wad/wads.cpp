@@ -41,11 +41,15 @@ static void PutLe32(unsigned char *p, int32_t v)
     p[3] = (unsigned char)(u >> 24);
 }
 
-/* An entry name as a terminated string, for messages and listings. */
+/*
+ * An entry name as a terminated string, for messages, listings and the
+ * level-marker test.  Bytes after the name's first NUL are no part of it.
+ */
 static void EntryName(char out[9], const char name[8])
 {
-    memcpy(out, name, 8);
-    out[8] = '\0';
+    size_t len = strnlen(name, 8);
+    memcpy(out, name, len);
+    memset(out + len, 0, 9 - len);
 }
 
 /* Offsets shown in listings are the file's 32-bit values, in 8 digits. */

@@ -138,6 +138,7 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
                                      {"REJECT", ""}, {"BLOCKMAP", ""}}));
     WriteFileBytes(dir + "/LONGNAMEPATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));
     WriteFileBytes(dir + "/raw", "raw bytes");
+    WriteFileBytes(dir + "/ODD.WAD", BuildWad("PWAD", {{std::string("E\0M1", 4), "x"}}));
     char main[200];
     snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file)\n", FreedoomWad());
     ExpectReplies(dir, {
@@ -145,9 +146,11 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
         {"r e2m7.wad", "Loading patch WAD file: E2M7.WAD...\n   [Updating level E2M7]\n"},
         {"read longnamepatch.wad",
          "Loading patch WAD file: LONGNAMEPATCH.WAD...\n   [Adding new entry ZALTESTX]\n"},
+        {"r odd.wad", "Loading patch WAD file: ODD.WAD...\n   [Adding new entry E]\n"},
         {"wads", std::string(main) +
                      "E2M7.WAD              PWAD  (Patch wad file for episode 2 level 7)\n"
-                     "LONGNAMEPATCH.WAD     PWAD  (Patch wad file for ZALTESTX)\n"},
+                     "LONGNAMEPATCH.WAD     PWAD  (Patch wad file for ZALTESTX)\n"
+                     "ODD.WAD               PWAD  (Patch wad file for E)\n"},
         {"g", "[Wad file name argument missing.]\n"},
         {"g e2m7.wad", "[File \"E2M7.WAD\" is opened and cannot be overwritten.]\n"},
         {"i raw e2m7", "[This Wad file is already in use (E2M7.WAD).  You may not overwrite it.]\n"},

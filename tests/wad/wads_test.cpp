@@ -214,6 +214,21 @@ TEST_F(Wads, UnknownLevelMarkerIsAddedAndItsLumpsLookedUpByName)
     EXPECT_EQ(all[things + 2]->wad, WadFileList);
 }
 
+/* A name ends at its first NUL: "E", NUL, "M" is no level marker. */
+TEST_F(Wads, BytesAfterANamesEndAreNoPartOfIt)
+{
+    const char *iwad = Put("MAIN.WAD", BuildWad("IWAD", {{"E", "e"}, {"ZALA", "a"}}));
+    const char *pwad = Put("ODD.WAD", BuildWad("PWAD", {{std::string("E\0M1", 4), "f"},
+                                                         {"ZALA", "b"}}));
+    std::string out = Output([&] { OpenMainWad(iwad); OpenPatchWad(pwad); });
+    EXPECT_EQ(out, "\nLoading main WAD file: " + std::string(iwad) + "...\n"
+                   "Loading patch WAD file: " + std::string(pwad) + "...\n"
+                   "   [Updating entry E]\n"
+                   "   [Updating entry ZALA]\n");
+    ASSERT_EQ(Master().size(), 2u);
+    EXPECT_EQ(FindMasterDir(MasterDir, "E")->wad, WadFileList->next);
+}
+
 TEST_F(Wads, ReadingAPatchTwiceReusesItsRecord)
 {
     OpenMainWad(FreedoomWad());
