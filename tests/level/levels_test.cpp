@@ -4,6 +4,7 @@
  * renumbering, and the refusals of broken levels.
  */
 #include "leveltest.h"
+#include "platform.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,25 @@ TEST_F(HandMadeLevels, RemainderBytesAreIgnored)
     EXPECT_EQ(NumSideDefs, 0);
     EXPECT_EQ(NumVertexes, 2);
     EXPECT_EQ(NumSectors, 2);
+}
+
+/* Loading shows the same box DisplayMessage draws for its text. */
+TEST_F(HandMadeLevels, LoadingShowsTheLevelsNameInABox)
+{
+    UseMainWad(WriteWad(LevelLumps("E2M3", "", "", "", "", TwoSectors())));
+    InitGfx();
+    size_t size = (size_t)(ScrMaxX + 1) * (ScrMaxY + 1);
+    ReadLevelData(2, 3);
+    std::string shown((const char *)SysScreenPixels(), size);
+    ClearScreen();
+    DisplayMessage(-1, -1, "Reading data for level %s...", "E2M3");
+    std::string want((const char *)SysScreenPixels(), size);
+    ClearScreen();
+    DisplayMessage(-1, -1, "Reading data for level %s...", "E2M4");
+    std::string other((const char *)SysScreenPixels(), size);
+    TermGfx();
+    EXPECT_TRUE(shown == want);
+    EXPECT_FALSE(shown == other);
 }
 
 /* A level missing an entry before the next level borrows the next's. */

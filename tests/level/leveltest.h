@@ -125,6 +125,18 @@ inline std::string SectorBytes(int floor, int ceil, const char *ft,
            Le16(type) + Le16(tag);
 }
 
+/* A TEXTURE entry naming these textures (definitions reduced to names). */
+inline std::string TextureLump(const std::vector<std::string> &names)
+{
+    std::string head = Le32((int32_t)names.size()), defs;
+    int32_t at = 4 + 4 * (int32_t)names.size();
+    for (const std::string &n : names) {
+        head += Le32(at + (int32_t)defs.size());
+        defs += Name8(n) + std::string(14, '\0');
+    }
+    return head + defs;
+}
+
 /* The marker and the ten entries of one level, with the five given. */
 inline std::vector<Lump> LevelLumps(const std::string &name,
                                     const std::string &things,

@@ -36,18 +36,6 @@ std::vector<std::string> TextureNamesOf(const RawWad &raw, const char *name)
     return names;
 }
 
-/* A TEXTURE entry naming these textures (definitions reduced to names). */
-std::string TextureLump(const std::vector<std::string> &names)
-{
-    std::string head = Le32((int32_t)names.size()), defs;
-    int32_t at = 4 + 4 * (int32_t)names.size();
-    for (const std::string &n : names) {
-        head += Le32(at + (int32_t)defs.size());
-        defs += Name8(n) + std::string(14, '\0');
-    }
-    return head + defs;
-}
-
 class TextureLists : public ::testing::Test {
 protected:
     void TearDown() override
