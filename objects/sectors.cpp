@@ -57,6 +57,8 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
      * the first LineDef that goes on from each Vertex.  The choice depends
      * only on the Vertex, so a walk that takes a LineDef a second time would
      * go round that loop for ever: it is refused like an open boundary.
+     * Only a LineDef taken back to a (a spike of s, both sides in s, that
+     * the walk started on) ends the walk as any return to a does.
      */
     SelectionList path = nullptr;
     int16_t cur = a;
@@ -76,7 +78,7 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
                 break;
             }
         }
-        if (found < 0 || IsSelected(path, found)) {
+        if (found < 0 || (next != a && IsSelected(path, found))) {
             Beep();
             snprintf(msg1, sizeof msg1,
                      "Cannot find a closed path from Vertex #%d to Vertex #%d",

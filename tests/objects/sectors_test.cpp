@@ -115,6 +115,10 @@ TEST_F(Sectors_, RefusedSplitsChangeNothing)
         {"spike", AddRoomWithSpike, 0, 2,
          "Cannot find a closed path from Vertex #0 to Vertex #2",
          "Check if Sector #0 is closed (cannot go past Vertex #4)"},
+        /* From the spike's tip the walk goes out along the spike and back
+           along it to the tip, where a walk back at its start ends. */
+        {"spike tip", AddRoomWithSpike, 4, 2,
+         "Vertex #2 is not on the same Sector (#0) as Vertex #4", nullptr},
         {"open", AddOpenRoom, 2, 0,
          "Cannot find a closed path from Vertex #2 to Vertex #0",
          "Check if Sector #0 is closed (cannot go past Vertex #3)"},
