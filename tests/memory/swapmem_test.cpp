@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -280,6 +282,24 @@ TEST_F(Swapping, DamagedSwapFilesAreFatal)
             ::testing::ExitedWithCode(5), c.message);
         EXPECT_EQ(FilesIn(tmp).size(), 0u);
     }
+}
+
+/* A full disk may only show when the file is closed; the file goes too. */
+TEST_F(Swapping, FullDiskIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            MessagesToStderr();
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 1000;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ObjectsNeeded(0);
+            FreeSomeMemory();
+        },
+        ::testing::ExitedWithCode(5),
+        "error writing to temporary file \".*\\{ZAL\\}");
+    EXPECT_EQ(FilesIn(tmp).size(), 0u);
 }
 
 TEST_F(Swapping, NoTemporaryFolderIsFatal)
