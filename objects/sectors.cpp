@@ -392,18 +392,19 @@ void AlignTextures(SelectionList *sdlist)
     if (!*sdlist)
         return;
     int16_t first = (*sdlist)->objnum;
-    int ref = GetTextureRefHeight(first);
+    int16_t ref = GetTextureRefHeight(first);
     ObjectsNeeded(KIND_SIDEDEF, 0);
     if (RefSideDef(first) >= 0)
         SideDefs[first].y_offset = 0;
     UnSelectObject(sdlist, first);
     while (*sdlist) {
         int16_t d = (*sdlist)->objnum;
-        int h = GetTextureRefHeight(d);
+        int16_t h = GetTextureRefHeight(d);
         ObjectsNeeded(KIND_SIDEDEF, 0);
-        /* C's remainder takes the sign of the difference, as it did. */
+        /* The difference of two heights wraps at 16 bits, and the remainder
+           takes its sign, as the 16-bit arithmetic always did. */
         if (RefSideDef(d) >= 0)
-            SideDefs[d].y_offset = (int16_t)((ref - h) % 128);
+            SideDefs[d].y_offset = (int16_t)((int16_t)(ref - h) % 128);
         UnSelectObject(sdlist, d);
     }
     MadeChanges = 1;

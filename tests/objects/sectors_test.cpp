@@ -431,4 +431,30 @@ TEST_F(Sectors_, AligningYOffsets)
     EXPECT_EQ(MadeChanges, 0);
 }
 
+TEST_F(Sectors_, AligningFarApartCeilingsWrapsTheDifference)
+{
+    /* Heights are 16-bit, and so is their difference: 32767 - (-32768)
+       is -1, not 65535, before the remainder is taken. */
+    const struct {
+        int ref, other, offset;
+    } cases[] = {
+        {32767, -32768, -1},
+        {-32768, 32767, 1},
+        {-32768, 0, 0},
+        {30000, -30000, -32},  /* 60000 is -5536 */
+    };
+    for (const auto &c : cases) {
+        ClearLevel();
+        AddSector(-32768, (int16_t)c.ref);
+        AddSector(-32768, (int16_t)c.other);
+        AddVertex(0, 0);
+        AddVertex(0, 64);
+        AddWall(0, 1, 0);
+        AddWall(0, 1, 1);
+        SelectionList list = List({0, 1});
+        AlignTextures(&list);
+        EXPECT_EQ(SideDefs[1].y_offset, c.offset) << c.ref << " " << c.other;
+    }
+}
+
 } // namespace
