@@ -217,11 +217,26 @@ static int SortLineDefsAround(int16_t s, SelectionList *behind,
     return count;
 }
 
+/*
+ * A door or lift of a Sector that is not there is refused: the sides whose
+ * Sector lies outside the array, which lead to none (-1), would pass for
+ * its sides.
+ */
+static int SectorIsThere(int16_t s)
+{
+    if (RefSector(s) >= 0)
+        return 1;
+    Beep();
+    return 0;
+}
+
 void MakeDoorFromSector(int16_t sector)
 {
     int16_t s = sector;
     SelectionList door = nullptr, flip = nullptr, track = nullptr;
 
+    if (!SectorIsThere(s))
+        return;
     int count = SortLineDefsAround(s, &door, &flip, &track, nullptr);
     if (count < 2) {
         Beep();
@@ -277,6 +292,8 @@ void MakeLiftFromSector(int16_t sector)
     SelectionList lift = nullptr, flip = nullptr, walls = nullptr;
     SelectionList others = nullptr;
 
+    if (!SectorIsThere(s))
+        return;
     SortLineDefsAround(s, &lift, &flip, &walls, &others);
     if (!others) {
         Beep();

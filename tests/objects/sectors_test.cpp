@@ -295,6 +295,22 @@ TEST_F(Sectors_, DoorNeedsTwoWaysOut)
     EXPECT_TRUE(Snapshot() == before);
 }
 
+TEST_F(Sectors_, NoDoorOrLiftOfASectorThatIsNotThere)
+{
+    /* Sides whose Sector is outside the array lead to no Sector; they must
+       not pass for the sides of a Sector -1. */
+    for (auto make : {MakeDoorFromSector, MakeLiftFromSector}) {
+        ClearLevel();
+        AddDoorway();
+        SideDefs[LineDefs[3].second_sidedef].sector = 40;
+        SideDefs[LineDefs[6].first_sidedef].sector = 40;
+        LevelSnapshot before = Snapshot();
+        make(-1);
+        EXPECT_TRUE(Snapshot() == before);
+        EXPECT_EQ(MadeChanges, 0);
+    }
+}
+
 TEST_F(Sectors_, LiftRisesToTheHighestNeighbour)
 {
     const struct {
