@@ -285,8 +285,9 @@ static void CopyLineDefs(SelectionList list)
 {
     /* Sources and copies of the Vertices, element for element. */
     SelectionList vsrc = nullptr, vcopy = nullptr;
+    int16_t count = NumLineDefs;
     for (SelectionListRec *cur = list; cur; cur = cur->next) {
-        if (cur->objnum < 0 || cur->objnum >= NumLineDefs)
+        if (cur->objnum < 0 || cur->objnum >= count)
             continue;
         InsertObject(KIND_LINEDEF, cur->objnum, 0, 0);
         cur->objnum = NumLineDefs - 1;
@@ -322,6 +323,7 @@ static void CopySectors(SelectionList list)
 {
     /* The LineDefs around the Sectors, and their copies. */
     SelectionList lsrc = nullptr, lcopy = nullptr;
+    int16_t count = NumSectors;
     for (SelectionListRec *cur = list; cur; cur = cur->next) {
         for (int16_t l = 0; l < NumLineDefs; l++) {
             ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
@@ -361,7 +363,7 @@ static void CopySectors(SelectionList list)
        SideDefs that face a Sector left out keep pointing to it. */
     for (SelectionListRec *cur = list; cur; cur = cur->next) {
         int16_t s = cur->objnum;
-        if (s < 0 || s >= NumSectors)
+        if (s < 0 || s >= count)
             continue;
         InsertObject(KIND_SECTOR, s, 0, 0);
         int16_t news = NumSectors - 1;
@@ -376,15 +378,21 @@ static void CopySectors(SelectionList list)
     ForgetSelection(&lcopy);
 }
 
+/*
+ * A number that names nothing when the copy starts stays in the list as it
+ * is; the counts are taken first, so that the copies appended meanwhile do
+ * not make it name one of them.
+ */
 void CopyObjects(int16_t kind, SelectionList list)
 {
     if (!list)
         return;
+    int16_t count = (int16_t)(GetMaxObjectNum(kind) + 1);
     switch (kind) {
     case KIND_THING:
         for (SelectionListRec *cur = list; cur; cur = cur->next) {
             ObjectsNeeded(KIND_THING, 0);
-            if (cur->objnum < 0 || cur->objnum >= NumThings)
+            if (cur->objnum < 0 || cur->objnum >= count)
                 continue;
             InsertObject(KIND_THING, cur->objnum, Things[cur->objnum].x,
                          Things[cur->objnum].y);
@@ -395,7 +403,7 @@ void CopyObjects(int16_t kind, SelectionList list)
     case KIND_VERTEX:
         for (SelectionListRec *cur = list; cur; cur = cur->next) {
             ObjectsNeeded(KIND_VERTEX, 0);
-            if (cur->objnum < 0 || cur->objnum >= NumVertexes)
+            if (cur->objnum < 0 || cur->objnum >= count)
                 continue;
             InsertObject(KIND_VERTEX, cur->objnum, Vertexes[cur->objnum].x,
                          Vertexes[cur->objnum].y);

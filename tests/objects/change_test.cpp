@@ -411,6 +411,33 @@ TEST_F(Copy, SectorNextToAnUncopiedOneKeepsItOnTheOtherSide)
     ForgetSelection(&list);
 }
 
+TEST_F(Copy, NumbersPastTheEndAreNotTakenForTheCopies)
+{
+    /* The list's second number names nothing when the copy starts; the
+       copy of its first number must not make it name something. */
+    const struct {
+        int16_t kind;
+        int16_t *count;
+    } cases[] = {
+        {KIND_THING, &NumThings},
+        {KIND_VERTEX, &NumVertexes},
+        {KIND_LINEDEF, &NumLineDefs},
+        {KIND_SECTOR, &NumSectors},
+    };
+    for (const auto &c : cases) {
+        ClearLevel();
+        AddSquare(0, 0, 64, AddSector());
+        AddThing(8, 8);
+        int16_t before = *c.count;
+        SelectionList list = List({0, before});
+        CopyObjects(c.kind, list);
+        EXPECT_EQ(*c.count, before + 1) << "kind " << c.kind;
+        EXPECT_EQ(Items(list)[0], before) << "kind " << c.kind;
+        EXPECT_EQ(CheckReferences(), "");
+        ForgetSelection(&list);
+    }
+}
+
 TEST_F(Copy, EmptyListsAndOtherKindsChangeNothing)
 {
     AddSquare(0, 0, 64, AddSector());
