@@ -128,6 +128,47 @@ TEST_F(Highlight, LineDefTickPointsToTheFirstSide)
     EXPECT_EQ(MapPixel(-15, 45), BLACK);
 }
 
+TEST_F(Highlight, MarkSizesAndLineWidths)
+{
+    /* A Trooper (radius 20), a Thing of no known type (16), a Vertex, a
+       LineDef from (0, -200) north to (0, -110) and a square Sector. */
+    AddThing(200, 100, 3004);
+    AddThing(200, -100, 32000);
+    AddSquare(-200, 0, 64, AddSector());
+    AddVertex(0, -200);
+    AddVertex(0, -110);
+    AddLineDef(4, 5);
+    /* Map point, colour expected after each highlight (one per column);
+       the screen is cleared before each. */
+    const struct {
+        int16_t kind, n;
+        struct {
+            int x, y, colour;
+        } at[4];
+    } cases[] = {
+        /* Half side (3 * 20) / 2 = 30, one pixel wide. */
+        {KIND_THING, 0, {{170, 100, YELLOW}, {171, 100, BLACK},
+                         {169, 100, BLACK}, {200, 130, YELLOW}}},
+        {KIND_THING, 1, {{176, -100, YELLOW}, {224, -100, YELLOW},
+                         {175, -100, BLACK}, {177, -100, BLACK}}},
+        {KIND_VERTEX, 4, {{-20, -200, YELLOW}, {0, -180, YELLOW},
+                          {-21, -200, BLACK}, {-19, -200, BLACK}}},
+        /* The arrow is 3 pixels wide, the tick (30 units east) is one. */
+        {KIND_LINEDEF, 4, {{1, -170, YELLOW}, {-1, -170, YELLOW},
+                           {15, -155, YELLOW}, {15, -154, BLACK}}},
+        /* The Sector's sides are 3 pixels wide. */
+        {KIND_SECTOR, 0, {{-201, 32, YELLOW}, {-199, 32, YELLOW},
+                          {-198, 32, BLACK}, {-168, 65, YELLOW}}},
+    };
+    for (const auto &c : cases) {
+        ClearScreen();
+        HighlightObject(c.kind, c.n, YELLOW);
+        for (const auto &p : c.at)
+            EXPECT_EQ(MapPixel(p.x, p.y), p.colour)
+                << "kind " << c.kind << " at " << p.x << ", " << p.y;
+    }
+}
+
 TEST_F(Highlight, BrokenReferencesAreNotFollowed)
 {
     AddTaggedPair(5);
