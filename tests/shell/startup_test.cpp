@@ -236,6 +236,38 @@ TEST(Startup, ConfigFileErrorsAreFatal)
     }
 }
 
+/*
+ * A line is read in pieces of 1023 characters, each taken as a line of its
+ * own; a comment needs its '#' in the first column; a last line of one
+ * character, without its line end, is as empty as a line end alone.
+ */
+TEST(Startup, ConfigFileLinePieces)
+{
+    std::string dir = MakeTempDir("cfgpieces");
+    std::string value(1017, 'A');
+    WriteFileBytes(dir + "/ZAL.INI", "bgi = " + value + "zoom = 3\n");
+    RunResult r = RunOnFreedoom(dir, "q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Replies(r)[0], StartWith("Default video driver: " + value + ".\n"
+                                       "Initial zoom factor: 3.\n", ""));
+
+    WriteFileBytes(dir + "/ZAL.INI", "bgi = " + value + "B\n");
+    r = RunOnFreedoom(dir, "q\n");
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, kBanner + "Default video driver: " + value + ".\n" +
+                         Fatal("invalid line in ZAL.INI (ends prematurely)"));
+
+    WriteFileBytes(dir + "/ZAL.INI", "#expert = yes\n # infobar = no\n");
+    r = RunOnFreedoom(dir, "q\n");
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, kBanner + Fatal("invalid line in ZAL.INI (no '=')"));
+
+    WriteFileBytes(dir + "/ZAL.INI", "expert = yes\nx");
+    r = RunOnFreedoom(dir, "q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Replies(r)[0], StartWith("Expert mode ON.\n", ""));
+}
+
 TEST(Startup, ConfigFileNameIgnoresLetterCase)
 {
     std::string dir = MakeTempDir("cfgcase");
