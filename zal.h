@@ -727,10 +727,12 @@ void SplitSector(int16_t vertex1, int16_t vertex2);
    between the middles. */
 void SplitLineDefsAndSector(int16_t linedef1, int16_t linedef2);
 /* Makes the Sector a closed door to the Sectors around it; refuses with a
-   notice, changing nothing, when there are fewer than two. */
+   notice, changing nothing, when there are fewer than two (with a beep
+   alone when the Sector is not there). */
 void MakeDoorFromSector(int16_t sector);
 /* Makes the Sector a lift up to its neighbours' highest floor; refuses
-   with a notice, changing nothing, when it has none. */
+   with a notice, changing nothing, when it has none (with a beep alone
+   when the Sector is not there). */
 void MakeLiftFromSector(int16_t sector);
 /* The top of the wall the SideDef shows: its Sector's ceiling, or a lower
    one behind it; 0 when it has no Sector. */
