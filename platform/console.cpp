@@ -133,14 +133,15 @@ int SysConsoleGetKey(void)
         return getchar();
     }
 
-    /* Raw before the prompt shows, so that no key meant for it echoes. */
+    /* Raw before the prompt shows, so that no key meant for it echoes.
+       Keys typed ahead are kept: the first of them answers the pause. */
     InstallRestore();
     struct termios raw = SavedTermios;
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     RawActive = 1;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     fflush(stdout);
 
     unsigned char ch = 0;

@@ -111,6 +111,18 @@ TEST_F(Terminal, PauseReadsOneKeyAndGivesTheTerminalBack)
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
 }
 
+/* A key typed before the pause shows answers it, as the PC's keyboard
+   buffer kept it; it is not thrown away. */
+TEST_F(Terminal, KeyTypedAheadAnswersThePause)
+{
+    ASSERT_TRUE(WaitFor("[? for help]> "));
+    size_t mark = seen.size();
+    Type("m\nq");
+    ASSERT_TRUE(WaitFor(kPause, mark));
+    ASSERT_TRUE(WaitFor("[? for help]> ", mark));
+    EXPECT_EQ(LineMode(), 1);
+}
+
 TEST_F(Terminal, SignalDuringAPauseRestoresTheTerminal)
 {
     ASSERT_TRUE(WaitFor("[? for help]> "));
