@@ -145,7 +145,9 @@ int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char *title,
             oldbuttons = buttons;
         }
 
-        if (!done && SysKeyWaiting()) {
+        /* A key waiting is taken even in the pass in which the mouse
+           ended the menu, and may still change the choice. */
+        if (SysKeyWaiting()) {
             uint16_t key = SysKeyRead();
             int c = KEY_ASCII(key);
             if (c == 13) {

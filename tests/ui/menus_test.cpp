@@ -224,10 +224,11 @@ TEST_F(MenuTest, PullDownWithAZeroIsFatal)
 /* ---------------- the mouse ---------------- */
 
 /* A titled four-item menu at (100, 100): item lines from y 124, the
-   button's band x 100 .. 100 + 8 * 5 + 53. */
+   button's band x 100 .. 100 + 8 * 5 + 53.  The pass that sees the mouse
+   end the menu still tests the keyboard, so the script idles there. */
 int MouseMenu(const char *script)
 {
-    Script(script);
+    Script(std::string(script) + "\nidle 1");
     UseMouse = 1;
     int r = DisplayMenu(100, 100, "Title", "first", "secnd", "third", "forth",
                         nullptr);
@@ -259,6 +260,25 @@ TEST_F(MenuTest, MouseChoosesByReleaseOverAnItem)
         EXPECT_EQ(MouseMenu(c.script), c.want) << c.script;
 }
 
+TEST_F(MenuTest, KeyWaitingAsTheMouseEndsTheMenuIsStillTaken)
+{
+    struct {
+        const char *script;
+        int want;
+    } cases[] = {
+        {"mouse 120 136 1\nmouse 120 136 0\ntype 3", 3},
+        {"mouse 120 136 1\nmouse 120 136 0\nkey Esc", 0},
+        {"mouse 120 136 2\ntype 4", 4},
+        {"mouse 120 136 2\nkey Enter", 0},
+        {"mouse 120 136 2\ntype x", 0},          /* beeps, still cancelled */
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MouseMenu(c.script), c.want) << c.script;
+        /* The key was read in that pass: only the idle line is left. */
+        EXPECT_FALSE(SysKeyWaiting()) << c.script;
+    }
+}
+
 TEST_F(MenuTest, MouseHighlightIsDrawnWhite)
 {
     EXPECT_EQ(MouseMenu("mouse 130 145 1\nmouse 130 145 0"), 3);
@@ -271,7 +291,7 @@ TEST_F(MenuTest, PullDownMouseBandReachesBeyondThePanel)
     /* "Item" is 4 long: the panel ends at x 151, the band at 185. */
     for (int x : {150, 185, 186}) {
         Script(std::string("mouse ") + std::to_string(x) +
-               " 118 1\nmouse " + std::to_string(x) + " 118 0");
+               " 118 1\nmouse " + std::to_string(x) + " 118 0\nidle 1");
         UseMouse = 1;
         int r = PullDownMenu(100, 100, ITEM("Item", 11, 'I', 1),
                              ITEM("Iten", 12, 'J', 1), nullptr);
