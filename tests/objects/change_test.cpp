@@ -411,6 +411,38 @@ TEST_F(Copy, SectorNextToAnUncopiedOneKeepsItOnTheOtherSide)
     ForgetSelection(&list);
 }
 
+TEST_F(Copy, SectorCopiesAreNumberedInTheOrderOfTheScratchLists)
+{
+    /* The LineDefs 0..3 of the square enter the scratch lists in number
+       order, each in front, so they are copied 3, 2, 1, 0; the Vertices
+       enter as the copies name them (3 and 0, then 2, then 1), each in
+       front, and are copied 1, 2, 0, 3. */
+    int16_t s = AddSector();
+    AddSquare(0, 0, 64, s);
+    for (int sd = 0; sd < 4; sd++)
+        SideDefs[sd].x_offset = (int16_t)(10 + sd);
+    SelectionList list = List({s});
+    CopyObjects(KIND_SECTOR, list);
+    EXPECT_EQ(Items(list), (std::vector<int>{1}));
+    ForgetSelection(&list);
+    const struct {
+        int start, end, offset;
+    } lines[4] = {{7, 6, 13}, {5, 7, 12}, {4, 5, 11}, {6, 4, 10}};
+    for (int i = 0; i < 4; i++) {
+        const LineDef &ld = LineDefs[4 + i];
+        EXPECT_EQ(ld.start_vertex, lines[i].start) << i;
+        EXPECT_EQ(ld.end_vertex, lines[i].end) << i;
+        EXPECT_EQ(ld.first_sidedef, 4 + i) << i;
+        EXPECT_EQ(SideDefs[4 + i].x_offset, lines[i].offset) << i;
+        EXPECT_EQ(SideDefs[4 + i].sector, 1) << i;
+    }
+    const int at[4][2] = {{0, 64}, {64, 64}, {0, 0}, {64, 0}};
+    for (int v = 0; v < 4; v++) {
+        EXPECT_EQ(Vertexes[4 + v].x, at[v][0]) << v;
+        EXPECT_EQ(Vertexes[4 + v].y, at[v][1]) << v;
+    }
+}
+
 TEST_F(Copy, NumbersPastTheEndAreNotTakenForTheCopies)
 {
     /* The list's second number names nothing when the copy starts; the
