@@ -454,7 +454,7 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
         SetColor(BLACK);
         DrawScreenBox(x + 11, y + 29, x + 100, y + 40);
         SetColor(exact ? WHITE : LIGHTGRAY);
-        DrawScreenText(x + 13, y + 31, "%.11s", name);   /* the field's width */
+        DrawScreenText(x + 13, y + 31, "%s", name);
 
         if (hookfunc) {
             SetColor(BLACK);

@@ -256,6 +256,40 @@ TEST_F(InputTest, NameListKeys)
     }
 }
 
+TEST_F(InputTest, LongNamesAndPromptsWidenTheNameEntry)
+{
+    std::string longname = "ABCDEFGHIJKLMNOP";     /* 16 characters */
+    std::vector<char *> list = {longname.data()};
+    char name[17];
+    snprintf(name, sizeof name, "%s", longname.c_str());
+    Script("key Enter");
+    InputNameFromList(20, 30, "Pick one", 1, list.data(), name);
+    EXPECT_EQ(longname, name);
+    /* maxlen 16: the panel 8 * 16 + 110 wide and 85 high; the name is
+       written whole from the field, white since it is in the list (its
+       12th character lies on the field's white edge). */
+    EXPECT_TRUE(IsRaised(20, 30, 20 + 238, 30 + 85));
+    EXPECT_TRUE(ShowsText(33, 61, "ABCDEFGHIJK", WHITE));
+    EXPECT_TRUE(ShowsText(33 + 8 * 12, 61, "MNOP", WHITE));
+
+    /* A prompt longer than maxlen + 12 sets the width to its length - 12. */
+    std::vector<std::string> names = {"E1M1", "E1M2"};
+    std::vector<char *> levels = {names[0].data(), names[1].data()};
+    const char *prompt = "Select an episode and a mission number:";   /* 39 */
+    snprintf(name, sizeof name, "E1M2");
+    ClearScreen();
+    Script("key Enter");
+    InputNameFromList(-1, -1, prompt, 2, levels.data(), name);
+    EXPECT_STREQ(name, "E1M2");
+    int w = 8 * (39 - 12) + 110;
+    int x0 = (639 - w) / 2, y0 = (479 - 85) / 2;
+    EXPECT_TRUE(IsRaised(x0, y0, x0 + w, y0 + 85));
+    EXPECT_TRUE(ShowsText(x0 + 10, y0 + 8, prompt, WHITE));
+    EXPECT_TRUE(IsSunken(x0 + 10, y0 + 28, x0 + 101, y0 + 41));
+    EXPECT_TRUE(ShowsText(x0 + 13, y0 + 31, "E1M2", WHITE));
+    EXPECT_TRUE(ShowsText(x0 + 110, y0 + 30, "E1M2", BLACK));
+}
+
 TEST_F(InputTest, NameEntryOnAnEmptyListOnlyCancels)
 {
     char name[9] = "X";
