@@ -120,18 +120,33 @@ static std::string CreatePath(const char *name)
     return p;
 }
 
+/*
+ * A folder opens for reading here but never did on DOS, where it was no
+ * file at all: refuse it, so that a folder is a file that does not exist.
+ */
+static FILE *NoFolder(FILE *f)
+{
+    struct stat st;
+    if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
 FILE *SysFileOpen(const char *name, const char *mode)
 {
     std::string p = Slashes(name);
     FILE *f = fopen(p.c_str(), mode);
     if (f != nullptr || (errno != ENOENT && errno != ENOTDIR))
-        return f;
+        return NoFolder(f);
     std::string r = ExistingPath(name);
     if (r.empty() || r == p) {
         errno = ENOENT;
         return nullptr;
     }
-    return fopen(r.c_str(), mode);
+    return NoFolder(fopen(r.c_str(), mode));
 }
 
 FILE *SysFileCreate(const char *name, const char *mode)

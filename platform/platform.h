@@ -43,8 +43,9 @@ void SysConsoleScriptKeys(const char *keys);
 /* ---------------- files (platform/files.cpp) -------------------- */
 
 /*
- * Opens an existing file.  '\\' and '/' both separate components; when the
- * name as given does not exist, each component is matched ignoring case.
+ * Opens an existing file (never a folder).  '\\' and '/' both separate
+ * components; when the name as given does not exist, each component is
+ * matched ignoring case.
  */
 FILE *SysFileOpen(const char *name, const char *mode);
 

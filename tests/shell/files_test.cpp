@@ -54,6 +54,17 @@ TEST_F(Files, OpenMatchesEveryComponentIgnoringCase)
     EXPECT_EQ(SysFileFind((dir + "/MAPS/OLD/MYMAP.WAD").c_str(), found, 10), 0);
 }
 
+/* A folder opens for reading on this system; here it is no file. */
+TEST_F(Files, FoldersDoNotOpen)
+{
+    for (const char *name : {"/Maps", "/MAPS/OLD", "/maps/old/", "."}) {
+        FILE *f = SysFileOpen((dir + name).c_str(), "rb");
+        EXPECT_EQ(f, nullptr) << name;
+        if (f != nullptr)
+            fclose(f);
+    }
+}
+
 /* Of two names that differ only in case, the one given exactly wins. */
 TEST_F(Files, ExactNameComesFirst)
 {

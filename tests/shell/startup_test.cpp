@@ -346,6 +346,29 @@ TEST(Startup, MainWadNamedByTheUserIsNotLookedFor)
                          Fatal("error opening \"DOOM.WAD\""));
 }
 
+/* A folder is no file, as on DOS: a missing configuration or patch file. */
+TEST(Startup, FoldersAreFilesThatDoNotExist)
+{
+    std::string dir = MakeTempDir("folders");
+    mkdir((dir + "/ZAL.INI").c_str(), 0755);
+    mkdir((dir + "/PATCH.WAD").c_str(), 0755);
+    RunResult r = RunOnFreedoom(dir, "r patch.wad\nq\n", {"-pw", "patch.wad"});
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 3u);
+    const std::string ignored =
+        "Warning: patch WAD file \"PATCH.WAD\" doesn't exist.  Ignored.\n";
+    EXPECT_EQ(rep[0], StartWith("Warning: Configuration file not found (ZAL.INI)\n",
+                                "Patch WAD file: patch.wad.\n") + ignored);
+    EXPECT_EQ(rep[1], ignored);
+
+    r = RunZal({"-w", "patch.wad"}, "q\n", dir);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, kBanner + kNoConfig + "Main WAD file: patch.wad.\n" +
+                         "\nLoading main WAD file: patch.wad...\n" +
+                         Fatal("error opening \"patch.wad\""));
+}
+
 TEST(Startup, PatchNamesAreUpperCasedAndFoundInAnyCase)
 {
     std::string dir = MakeTempDir("pcase");
