@@ -224,3 +224,24 @@ TEST_F(ResizeLevelArray, UndeclaredArrayIsABug)
         },
         ::testing::ExitedWithCode(5), "BUG: a level array was resized");
 }
+
+/*
+ * A full heap with level arrays in it: the request swaps every array out,
+ * brings back the declared one and then succeeds.
+ */
+TEST_F(ResizeLevelArray, NewBlockAfterSwappingOut)
+{
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    for (int i = 0; i < 600; i++)
+        LineDefs[i].start_vertex = (int16_t)i;
+    /* Things (4096) and LineDefs (12288) are charged; room for 4096 more. */
+    HeapBudget = 4096;
+    void *p = GetFarMemory(8000);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Things, nullptr);
+    ASSERT_NE(LineDefs, nullptr);
+    for (int i = 0; i < 600; i++)
+        ASSERT_EQ(LineDefs[i].start_vertex, i);
+    EXPECT_EQ(HeapBudget, 0);     /* the Things gave back their 4096 */
+    FreeFarMemory(p);
+}
