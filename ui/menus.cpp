@@ -376,18 +376,17 @@ static int EditText(char *text, int maxlen, uint16_t key, int *firstkey)
     return 0;
 }
 
-/* The first index whose name is not less than name; the list is sorted. */
-static int LowerBound(char **list, int n, const char *name)
+/*
+ * The first index whose name is not less than name, counted from the
+ * start rather than halving: the level chooser passes its list in
+ * directory order, which need not be sorted.
+ */
+static int FirstNotLess(char **list, int n, const char *name)
 {
-    int lo = 0, hi = n;
-    while (lo < hi) {
-        int mid = lo + (hi - lo) / 2;
-        if (strcmp(list[mid], name) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    int i = 0;
+    while (i < n && strcmp(list[i], name) < 0)
+        i++;
+    return i;
 }
 
 void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
@@ -439,7 +438,7 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
     int firstkey = 1;
     for (;;) {
         /* The list always starts at the best match. */
-        int i = LowerBound(list, n, name);
+        int i = FirstNotLess(list, n, name);
         int exact = i < n && strcmp(name, list[i]) == 0;
         if (i == n && n > 0)
             i = n - 1;

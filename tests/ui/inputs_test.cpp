@@ -290,6 +290,35 @@ TEST_F(InputTest, LongNamesAndPromptsWidenTheNameEntry)
     EXPECT_TRUE(ShowsText(x0 + 110, y0 + 30, "E1M2", BLACK));
 }
 
+/* The level chooser hands its list over in directory order, which a patch
+   WAD may leave unsorted: the best match is still the first name from the
+   start that is not less than the typed one. */
+TEST_F(InputTest, UnsortedListIsSearchedFromItsStart)
+{
+    std::vector<std::string> names = {"E3M1", "E1M1", "E1M2", "E2M1"};
+    std::vector<char *> list;
+    for (std::string &s : names)
+        list.push_back(s.data());
+    struct {
+        const char *initial, *script, *want;
+        int firstline;          /* the list name on the first line */
+    } cases[] = {
+        {"E2M1", "key Enter\nkey Esc", "", 0},      /* E3M1 comes first */
+        {"E3M1", "key Enter", "E3M1", 0},
+        {"E3M2", "key Enter\nkey Esc", "", 3},      /* beyond all: the last */
+        {"E2M1", "key Down\nkey Enter\nkey Esc", "", 0},
+    };
+    for (const auto &c : cases) {
+        char name[9];
+        snprintf(name, sizeof name, "%s", c.initial);
+        Script(c.script);
+        InputNameFromList(100, 100, "Level", 4, list.data(), name);
+        EXPECT_STREQ(name, c.want) << c.initial << ": " << c.script;
+        EXPECT_TRUE(ShowsText(210, 130, names[c.firstline].c_str(), BLACK))
+            << c.initial << ": " << c.script;
+    }
+}
+
 TEST_F(InputTest, NameEntryOnAnEmptyListOnlyCancels)
 {
     char name[9] = "X";
