@@ -762,9 +762,6 @@ int  Input2VertexNumbers(int16_t x0, int16_t y0, const char *prompt1,
 int  Input2Numbers(int16_t x0, int16_t y0, const char *name1,
                    const char *name2, int16_t v1max, int16_t v2max,
                    int16_t *v1, int16_t *v2);
-int  Input2Numbers(int16_t x0, int16_t y0, const char *name1,
-                   const char *name2, int16_t v1max, int16_t v2max,
-                   int16_t *v1, int16_t *v2);
 
 
 /* ------------------------------------------------------------------ */
