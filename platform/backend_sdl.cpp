@@ -318,12 +318,13 @@ static void Handle(const SDL_Event &e)
     }
 }
 
-static int SdlPump(int wait_ms)
+/* Takes the window system's events, waiting up to wait_ms for one. */
+static void Gather(int wait_ms)
 {
     if (!VideoReady) {
         if (wait_ms > 0)
             SDL_Delay((Uint32)wait_ms);
-        return 0;
+        return;
     }
     SDL_Event e;
     int any = 0;
@@ -333,6 +334,13 @@ static int SdlPump(int wait_ms)
     }
     if (!any && wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms))
         Handle(e);
+}
+
+/* A close seen while the program waited is kept for its next poll: a
+   running script must hear of it. */
+static int SdlPump(int wait_ms)
+{
+    Gather(wait_ms);
     int asked = CloseAsked;
     CloseAsked = 0;
     return asked;
@@ -413,10 +421,7 @@ static void SdlDelay(int msec)
         SdlPresent(PRESENT_POLL);
         long left = (long)std::chrono::duration_cast<std::chrono::milliseconds>(
                         end - now).count() + 1;
-        if (VideoReady)
-            SdlPump(left < 10 ? (int)left : 10);
-        else
-            SDL_Delay((Uint32)left);
+        Gather(left < 10 ? (int)left : 10);
     }
 }
 

@@ -45,6 +45,7 @@ static int ScriptHasMouse;      /* the script has a mouse line */
 static int BaseShift;           /* from the last shift line */
 static int Held;                /* the prefixes of the key next or just read */
 static long Stalled;            /* polls in a row that took nothing */
+static int OwedEsc;             /* the window was closed during the script */
 
 /* The mouse driver's state. */
 static int MouseX, MouseY, MouseButtons;        /* the script's mouse */
@@ -96,14 +97,22 @@ static void ParseKey(ScriptEvent *ev, const char *k)
     ev->held = held;
 }
 
-/* Reads a whole decimal (or 0x hex) number and nothing else. */
+/*
+ * Reads count whole numbers and nothing else: decimal, or hex after 0x.
+ * Leading zeros are not octal: "mouse 010 020 0" is at (10, 20).
+ */
 static int ParseNumbers(const char *s, long *out, int count)
 {
     for (int i = 0; i < count; i++) {
+        while (*s == ' ' || *s == '\t')
+            s++;
+        const char *digits = s + (*s == '-' || *s == '+');
+        int base = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')
+                       ? 16 : 10;
         char *end;
         errno = 0;
-        out[i] = strtol(s, &end, 0);
-        if (end == s || errno != 0)
+        out[i] = strtol(s, &end, base);
+        if (end == s || errno != 0 || out[i] < -2147483647L || out[i] > 2147483647L)
             return 0;
         s = end;
     }
@@ -196,6 +205,7 @@ static void StartScript(const char *text)
     BaseShift = 0;
     Held = 0;
     Stalled = 0;
+    OwedEsc = 0;
     MouseX = MouseY = MouseButtons = 0;
     ScriptHasMouse = 0;
     for (const ScriptEvent &ev : Script)
@@ -243,6 +253,20 @@ static void Clamp(int *x, int *y)
     if (*y > LimY2) *y = LimY2;
 }
 
+/*
+ * The user closed the window: the script ends, and the program gets one
+ * Esc for it, not the keys typed at the script meanwhile.
+ */
+static void GiveWayToClose(void)
+{
+    const SysBackend *be = SysBackendOf();
+    while (be->KeyWaiting())
+        be->KeyRead();
+    OwedEsc = 1;
+    Scripted = 0;
+    Held = 0;
+}
+
 /* The script took something: it is not stuck. */
 static void Progress(void)
 {
@@ -270,9 +294,7 @@ static int BeginPoll(void)
     if (!Scripted)
         return 0;
     if (closing) {
-        /* The user closed the window: the script gives way to the Esc. */
-        Scripted = 0;
-        Held = 0;
+        GiveWayToClose();
         return 0;
     }
     while (Next < Script.size()) {
@@ -316,8 +338,8 @@ static int PassIdle(void)
         IdleLeft = -1;
     }
     Progress();
-    if (SysBackendOf()->live)
-        SysBackendOf()->Pump(2);
+    if (SysBackendOf()->live && SysBackendOf()->Pump(2))
+        GiveWayToClose();
     return 1;
 }
 
@@ -343,6 +365,8 @@ int SysKeyWaiting(void)
         }
         return 0;
     }
+    if (OwedEsc)
+        return 1;
     const SysBackend *be = SysBackendOf();
     if (!be->live)
         ProgError("end of input events");
@@ -365,6 +389,10 @@ uint16_t SysKeyRead(void)
         }
         if (ev.kind == EV_MOUSE)
             TakeMouse(ev);
+    }
+    if (OwedEsc) {
+        OwedEsc = 0;
+        return 0x011B;
     }
     const SysBackend *be = SysBackendOf();
     if (!be->live)

@@ -220,6 +220,31 @@ TEST(EventScripts, MalformedLinesAreFatalWithTheirLineNumber)
     }
 }
 
+TEST(EventScripts, NumbersAreDecimalEvenWithLeadingZerosOrHexWith0x)
+{
+    ChildResult r = InChild([] {
+        OpenScreen("VGA", 2, 2);
+        SysEventsFromText("mouse 010 020 01\n"
+                          "mouse 0x10 0X20 0x4\n"
+                          "mouse -08 +09 0\n"
+                          "shift 010\n"
+                          "idle 08\n"
+                          "key a\n");
+        SysMouseReset();
+        for (int i = 0; i < 3; i++) {
+            int x, y, b;
+            SysMouseGet(&x, &y, &b);
+            printf("mouse %d %d %d\n", x, y, b);
+        }
+        int idle = 0;
+        while (!SysKeyWaiting())
+            idle++;
+        printf("shift %d idle %d\n", SysShiftState(), idle);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "mouse 10 20 1\nmouse 16 32 4\nmouse 0 9 0\nshift 10 idle 8\n");
+}
+
 TEST(EventScripts, AProgramThatNeverTakesTheNextLineIsStoppedWithAReason)
 {
     ChildResult r = InChild([] {

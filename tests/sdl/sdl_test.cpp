@@ -225,3 +225,28 @@ TEST(SdlScripts, AScriptGivesWayToTheUserWhenItEnds)
     SysEventsFromText(nullptr);
     SysScreenClose();
 }
+
+TEST(SdlScripts, ClosingTheWindowMidScriptIsOneEscWheneverItIsSeen)
+{
+    NEED_WINDOW();
+    ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
+    /* The close may reach the program at a poll, or while it waits (a
+       delay, a tone, an idle poll): either way the script ends and the
+       program gets one Esc, not the keys typed at the script meanwhile. */
+    for (int during_wait : {0, 1}) {
+        SCOPED_TRACE(during_wait ? "seen during a wait" : "seen at a poll");
+        SysEventsFromText("idle 100000\nkey z\n");
+        EXPECT_EQ(SysKeyWaiting(), 0);
+        ASSERT_EQ(SysProbeKey("X", "X", 0), 0);
+        ASSERT_EQ(SysProbeClose(), 0);
+        if (during_wait)
+            SysDelay(20);
+        int waited = 0;
+        while (!SysKeyWaiting() && waited++ < 100) {
+        }
+        EXPECT_EQ(SysKeyRead(), 0x011B);
+        EXPECT_EQ(SysKeyWaiting(), 0);
+    }
+    SysEventsFromText(nullptr);
+    SysScreenClose();
+}
