@@ -419,6 +419,32 @@ TEST_F(InputTest, FileNameLayoutAndColour)
     EXPECT_TRUE(ShowsText(x0 + 13, y0 + 31, "E1M1.WAD", WHITE));
 }
 
+TEST_F(InputTest, FileNamePanelFollowsThePromptAndTheMaximum)
+{
+    struct {
+        const char *prompt;
+        int maxlen;
+        int w, f;               /* the panel's and the field's characters */
+    } cases[] = {
+        {"Name of the new WAD file:", 79, 25, 20},
+        {"File:", 8, 8, 8},
+        {"F:", 12, 12, 12},
+    };
+    for (const auto &c : cases) {
+        char name[80] = "A.WAD";
+        ClearScreen();
+        Script("key Enter");
+        InputFileName(-1, -1, c.prompt, c.maxlen, name);
+        int x0 = (639 - 26 - 8 * c.w) / 2, y0 = (479 - 50) / 2;
+        EXPECT_TRUE(IsRaised(x0, y0, x0 + 26 + 8 * c.w, y0 + 50)) << c.prompt;
+        EXPECT_TRUE(IsSunken(x0 + 10, y0 + 28, x0 + 15 + 8 * c.f, y0 + 41))
+            << c.prompt;
+        EXPECT_EQ(Px(x0 + 16 + 8 * c.f, y0 + 41), LIGHTGRAY) << c.prompt;
+        EXPECT_TRUE(ShowsText(x0 + 10, y0 + 8, c.prompt, WHITE)) << c.prompt;
+        EXPECT_TRUE(ShowsText(x0 + 13, y0 + 31, "A.WAD", WHITE)) << c.prompt;
+    }
+}
+
 TEST_F(InputTest, LongFileNameShowsItsTailAfterABoldMark)
 {
     std::string full = "LEVELS/MAPS/E1/NEW/OLD/MY1.WAD";

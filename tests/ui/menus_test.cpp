@@ -112,6 +112,56 @@ TEST_F(MenuTest, LongTitleWidensThePanel)
     EXPECT_TRUE(IsRaised(10, 10, 10 + 8 * 18 + 53, 10 + 38));
 }
 
+TEST_F(MenuTest, CentringFollowsTitleAndStyle)
+{
+    const char *items[] = {"abc", "de"};
+    const int16_t hilite[] = {1, 1};
+    struct {
+        const char *title;
+        const char *hotkeys;
+        int x0, y0, width, height;
+    } cases[] = {
+        /* L 3: 8 * 3 + 53 numbered, + 19 hot-key; 2 lines of 10 + 28 or
+           + 12 high. */
+        {"Title", nullptr, (639 - 77) / 2, (479 - 48) / 2, 77, 48},
+        {nullptr, nullptr, (639 - 77) / 2, (479 - 32) / 2, 77, 32},
+        {"Title", "AD", (639 - 43) / 2, (479 - 48) / 2, 43, 48},
+        {nullptr, "AD", (639 - 43) / 2, (479 - 32) / 2, 43, 32},
+    };
+    for (const auto &c : cases) {
+        ClearScreen();
+        Script("key Esc");
+        EXPECT_EQ(DisplayMenuArray(-1, -1, c.title, 2, c.hotkeys, items,
+                                   hilite),
+                  0);
+        int x0 = c.x0, y0 = c.y0;
+        EXPECT_TRUE(IsRaised(x0, y0, x0 + c.width, y0 + c.height))
+            << (c.title ? "titled" : "untitled") << (c.hotkeys ? " hot" : "");
+        int ty = y0 + (c.title ? 24 : 8);
+        if (c.title) {
+            EXPECT_TRUE(ShowsText(x0 + 10, y0 + 8, c.title, YELLOW));
+        }
+        if (c.hotkeys) {
+            EXPECT_TRUE(ShowsText(x0 + 10, ty, "a", WHITE));
+            EXPECT_TRUE(ShowsText(x0 + 18, ty, "bc", BLACK));
+            EXPECT_TRUE(ShowsText(x0 + 10, ty + 10, "d", WHITE));
+        } else {
+            EXPECT_TRUE(ShowsText(x0 + 10, ty, "1", WHITE));
+            EXPECT_TRUE(ShowsText(x0 + 26, ty + 10, "- de", BLACK));
+        }
+    }
+}
+
+TEST_F(MenuTest, MenuWiderThanTheScreenStartsAtItsLeftEdge)
+{
+    std::string wide(80, 'W');
+    Script("key Esc");
+    EXPECT_EQ(DisplayMenu(-1, 5, nullptr, wide.c_str(), nullptr), 0);
+    EXPECT_EQ(Px(0, 5), WHITE);
+    EXPECT_TRUE(ShowsText(10, 13, "1", WHITE));
+    EXPECT_TRUE(ShowsText(26, 13, "- WWWW", BLACK));
+}
+
 TEST_F(MenuTest, MenuTakesAtMostThirtyItems)
 {
     Script("key End\nkey Enter");
