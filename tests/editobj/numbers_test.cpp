@@ -88,6 +88,28 @@ TEST_F(NumberDialogTest, CrossReferenceLayoutWithNone)
                           RED));
 }
 
+TEST_F(NumberDialogTest, CrossReferenceIsCentredByItsHeight)
+{
+    struct {
+        int16_t allownone;
+        int h, fieldy;
+    } cases[] = {{1, 85, 38}, {0, 75, 28}};
+    for (const auto &c : cases) {
+        ClearScreen();
+        Script("key Esc");
+        EXPECT_EQ(InputObjectXRef(-1, -1, KIND_SIDEDEF, c.allownone, 5),
+                  -32768);
+        /* Both prompts are 40 characters long. */
+        int x0 = (639 - 345) / 2, y0 = (479 - c.h) / 2;
+        EXPECT_TRUE(IsRaised(x0, y0, x0 + 345, y0 + c.h)) << c.allownone;
+        int fy = y0 + c.fieldy;
+        EXPECT_TRUE(IsSunken(x0 + 10, fy, x0 + 71, fy + 13)) << c.allownone;
+        EXPECT_TRUE(ShowsText(x0 + 10, y0 + c.h - 15,
+                              "between some objects may crash the game.", RED))
+            << c.allownone;
+    }
+}
+
 TEST_F(NumberDialogTest, ShortCrossReferencePromptGetsRoomForTheWarning)
 {
     Script("key Esc");
