@@ -359,7 +359,8 @@ int16_t SectorOfSide(int16_t ld, int side);
  * Loads level ExMy from the master directory into the level globals,
  * keeping only the vertices LineDefs use (renumbered, packed in file
  * order) and setting the map bounds from them.  A missing level or data
- * entry, or a LineDef naming a vertex the level lacks, is fatal.
+ * entry, a LineDef naming a vertex the level lacks, or more than 32767
+ * records or used vertices of one kind, is fatal.
  */
 void ReadLevelData(int16_t episode, int16_t mission);
 /* Releases the five arrays (and their swap files); counts become 0.  Level,
