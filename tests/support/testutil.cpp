@@ -25,6 +25,9 @@
 #define FREEDOOM_WAD "/usr/share/games/doom/freedoom1.wad"
 #endif
 
+/* Test programs draw on the headless screen unless the run says otherwise. */
+static const int headless_by_default = setenv("ZAL_DISPLAY", "headless", 0);
+
 RunResult RunZal(const std::vector<std::string> &args, const std::string &input,
                  const std::string &cwd, const std::vector<std::string> &env,
                  int timeout_sec)
