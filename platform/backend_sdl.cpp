@@ -14,6 +14,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -425,9 +428,39 @@ static void SdlDelay(int msec)
     }
 }
 
+/*
+ * Whether any sound output can be there: a sound server's socket or a
+ * playback device of the kernel.  Without one, SDL's ALSA driver fills the
+ * console with errors before failing, so ZAL does not ask it and its tones
+ * are silent waits.  A driver named in SDL_AUDIODRIVER is always tried.
+ */
+static int SoundOutputPresent(void)
+{
+    if (getenv("SDL_AUDIODRIVER") != nullptr || getenv("PULSE_SERVER") != nullptr)
+        return 1;
+    const char *run = getenv("XDG_RUNTIME_DIR");
+    if (run != nullptr) {
+        std::string dir(run);
+        if (access((dir + "/pulse/native").c_str(), F_OK) == 0 ||
+            access((dir + "/pipewire-0").c_str(), F_OK) == 0)
+            return 1;
+    }
+    int found = 0;
+    if (DIR *d = opendir("/dev/snd")) {
+        while (dirent *e = readdir(d))
+            if (strncmp(e->d_name, "pcmC", 4) == 0 &&
+                e->d_name[strlen(e->d_name) - 1] == 'p')
+                found = 1;
+        closedir(d);
+    }
+    return found;
+}
+
 static void OpenAudio(void)
 {
     AudioTried = 1;
+    if (!SoundOutputPresent())
+        return;
     Prepare();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
