@@ -46,7 +46,9 @@ static inline int IsNoTexture(const char name[8])
 /* Stores a name in an 8-character field, padded with zero bytes. */
 static inline void SetTexture(char field[8], const char *name)
 {
-    strncpy(field, name, 8);
+    size_t n = strnlen(name, 8);
+    memmove(field, name, n);
+    memset(field + n, 0, 8 - n);
 }
 
 /*

@@ -524,7 +524,7 @@ void SaveDirectoryEntry(FILE *file, const char *entryname)
 void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname)
 {
     char name[8] = {};
-    strncpy(name, entryname, 8);
+    memcpy(name, entryname, strnlen(entryname, 8));
     long size = -1;
     if (fseek(raw, 0, SEEK_END) == 0)
         size = ftell(raw);

@@ -272,8 +272,9 @@ TEST_F(Freedoom, RandomEditsLeaveNoDanglingReferences)
         unsigned seed;
     } runs[] = {{1, 1, 1}, {2, 4, 2}, {4, 9, 3}};
     for (const auto &r : runs) {
-        SCOPED_TRACE("E" + std::to_string(r.episode) + "M" +
-                     std::to_string(r.mission));
+        char level[16];
+        snprintf(level, sizeof level, "E%dM%d", r.episode, r.mission);
+        SCOPED_TRACE(level);
         ReadLevelData((int16_t)r.episode, (int16_t)r.mission);
         ASSERT_GT(NumLineDefs, 100);
         ASSERT_EQ(CheckReferences(), "");
