@@ -5,6 +5,9 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FREEDOOM ?= /usr/share/games/doom/freedoom1.wad
+# CI builds treat warnings as errors; a desktop build with a newer
+# compiler only warns.
+WERROR   := $(if $(CI),ON,OFF)
 
 .PHONY: all deps run test clean sanitize
 
@@ -12,7 +15,7 @@ all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAL_WERROR=$(WERROR)
 
 deps:
 	@scripts/setup-deps.sh
