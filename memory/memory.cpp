@@ -141,36 +141,55 @@ static int NearSizeFits(unsigned long long rounded)
     return rounded <= 65535;
 }
 
-void *GetMemory(size_t size)
+/*
+ * One allocation or resize: swap first under the debug switch, then one
+ * retry after making room.  The message names the rounded size.
+ */
+static void *Allocate(unsigned long long rounded, const char *failure)
 {
-    unsigned long long rounded = RoundSize(size);
-    if (!NearSizeFits(rounded))
-        ProgError("out of memory (cannot allocate %llu bytes)", rounded);
     MaybeSwapFirst(nullptr);
     void *ret = HeapGet(rounded);
     if (ret == nullptr) {
         FreeSomeMemory();
         ret = HeapGet(rounded);
         if (ret == nullptr)
-            ProgError("out of memory (cannot allocate %llu bytes)", rounded);
+            ProgError(failure, rounded);
     }
     return ret;
 }
 
-void *ResizeMemory(void *old, size_t size)
+static void *Reallocate(void *old, unsigned long long rounded,
+                        const char *failure)
 {
-    unsigned long long rounded = RoundSize(size);
-    if (!NearSizeFits(rounded))
-        ProgError("out of memory (cannot reallocate %llu bytes)", rounded);
     old = MaybeSwapFirst(old);
     void *ret = HeapResize(old, rounded);
     if (ret == nullptr) {
         old = SwapOutAround(old);
         ret = HeapResize(old, rounded);
         if (ret == nullptr)
-            ProgError("out of memory (cannot reallocate %llu bytes)", rounded);
+            ProgError(failure, rounded);
     }
     return ret;
+}
+
+static const char NearGetFailure[] = "out of memory (cannot allocate %llu bytes)";
+static const char NearResizeFailure[] =
+    "out of memory (cannot reallocate %llu bytes)";
+
+void *GetMemory(size_t size)
+{
+    unsigned long long rounded = RoundSize(size);
+    if (!NearSizeFits(rounded))
+        ProgError(NearGetFailure, rounded);
+    return Allocate(rounded, NearGetFailure);
+}
+
+void *ResizeMemory(void *old, size_t size)
+{
+    unsigned long long rounded = RoundSize(size);
+    if (!NearSizeFits(rounded))
+        ProgError(NearResizeFailure, rounded);
+    return Reallocate(old, rounded, NearResizeFailure);
 }
 
 void FreeMemory(void *ptr)
@@ -180,31 +199,14 @@ void FreeMemory(void *ptr)
 
 void *GetFarMemory(uint32_t size)
 {
-    unsigned long long rounded = RoundSize(size);
-    MaybeSwapFirst(nullptr);
-    void *ret = HeapGet(rounded);
-    if (ret == nullptr) {
-        FreeSomeMemory();
-        ret = HeapGet(rounded);
-        if (ret == nullptr)
-            ProgError("out of memory (cannot allocate %llu far bytes)", rounded);
-    }
-    return ret;
+    return Allocate(RoundSize(size),
+                    "out of memory (cannot allocate %llu far bytes)");
 }
 
 void *ResizeFarMemory(void *old, uint32_t size)
 {
-    unsigned long long rounded = RoundSize(size);
-    old = MaybeSwapFirst(old);
-    void *ret = HeapResize(old, rounded);
-    if (ret == nullptr) {
-        old = SwapOutAround(old);
-        ret = HeapResize(old, rounded);
-        if (ret == nullptr)
-            ProgError("out of memory (cannot reallocate %llu far bytes)",
-                      rounded);
-    }
-    return ret;
+    return Reallocate(old, RoundSize(size),
+                      "out of memory (cannot reallocate %llu far bytes)");
 }
 
 void FreeFarMemory(void *ptr)
