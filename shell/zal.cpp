@@ -565,6 +565,20 @@ static int OutputIsOpenWad(const char *name)
     return 1;
 }
 
+/* Listing files open with the banner and close with the end line. */
+static FILE *OpenListing(const char *name)
+{
+    FILE *f = CreateOutput(name, "w");
+    Credits(f);
+    return f;
+}
+
+static void CloseListing(FILE *f)
+{
+    fprintf(f, "\nEnd of file.\n");
+    CloseOutput(f);
+}
+
 static int CmdHelp(int, char *[]);
 
 static int CmdWads(int, char *[])
@@ -660,11 +674,9 @@ static int CmdList(int argc, char *argv[])
     if (OutputIsOpenWad(argv[2]))
         return 0;
     printf("Outputting directory of \"%s\" to \"%s\".\n", wad->file_name, argv[2]);
-    FILE *f = CreateOutput(argv[2], "w");
-    Credits(f);
+    FILE *f = OpenListing(argv[2]);
     ListFileDirectory(f, wad);
-    fprintf(f, "\nEnd of file.\n");
-    CloseOutput(f);
+    CloseListing(f);
     return 0;
 }
 
@@ -677,11 +689,9 @@ static int CmdMaster(int argc, char *argv[])
     if (OutputIsOpenWad(argv[1]))
         return 0;
     printf("Outputting master directory to \"%s\".\n", argv[1]);
-    FILE *f = CreateOutput(argv[1], "w");
-    Credits(f);
+    FILE *f = OpenListing(argv[1]);
     ListMasterDirectory(f);
-    fprintf(f, "\nEnd of file.\n");
-    CloseOutput(f);
+    CloseListing(f);
     return 0;
 }
 
@@ -711,11 +721,9 @@ static int CmdDump(int argc, char *argv[])
     if (OutputIsOpenWad(argv[2]))
         return 0;
     printf("Outputting directory entry data to \"%s\".\n", argv[2]);
-    FILE *f = CreateOutput(argv[2], "w");
-    Credits(f);
+    FILE *f = OpenListing(argv[2]);
     DumpDirectoryEntry(f, argv[1]);
-    fprintf(f, "\nEnd of file.\n");
-    CloseOutput(f);
+    CloseListing(f);
     return 0;
 }
 
