@@ -4,7 +4,8 @@
 set -e
 
 PACKAGES="cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
-libsdl2-dev libpng-dev freedoom chocolate-doom xvfb xauth"
+libsdl2-dev libpng-dev freedoom chocolate-doom xvfb xauth \
+zdbsp clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do
