@@ -631,6 +631,16 @@ void DrawMap(int16_t editmode, int16_t grid);
 void DisplayHelp(int16_t editmode, int16_t grid);
 void GoToObject(int16_t kind, int16_t objnum);
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
+/* Carries the selection over from one edit mode to another (emptied for
+   any pair that has no conversion, and for the same mode again). */
+void ConvertSelection(int16_t oldmode, int16_t newmode, SelectionList *list);
+/* Joins the marked Vertices by LineDefs in marking order (closing the loop
+   when closeloop and three or more); the list then names the LineDefs.
+   Returns the LineDef found or made last. */
+int16_t InsertLineDefsAlongVertices(SelectionList *list, int closeloop);
+/* Builds a new Sector enclosed by the marked LineDefs, adding SideDefs;
+   refuses with a notice.  Returns 1 when the Sector was made. */
+int  InsertSectorFromLineDefs(SelectionList *list);
 
 
 /* ------------------------------------------------------------------ */
@@ -746,6 +756,18 @@ void AlignTextures(SelectionList *sdlist);
 /* ------------------------------------------------------------------ */
 /* editobj/editobj.cpp -- info panel, editing dialogs, checks, numbers */
 /* ------------------------------------------------------------------ */
+
+/* The info panel of the current object of an edit mode (none when < 0). */
+void DisplayObjectInfo(int16_t kind, int16_t objnum);
+/* The field editor of the selection's kind: shows the first, changes all. */
+void EditObjectsInfo(int16_t x0, int16_t y0, int16_t kind, SelectionList list);
+/* The menus of misc operations, standard objects, preferences, checks and
+   statistics; x0 = -1 asks for a centred, titled menu. */
+void MiscOperations(int16_t x0, int16_t y0, int16_t kind, SelectionList *list);
+void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos);
+void Preferences(int16_t x0, int16_t y0);
+void CheckLevel(int16_t x0, int16_t y0);
+void Statistics(int16_t x0, int16_t y0);
 
 /* Number entry dialogs.  A negative x0 or y0 centres the dialog. */
 /* Asks for an object number of a kind; -32768 when cancelled. */
