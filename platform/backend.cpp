@@ -54,6 +54,7 @@ static void HeadlessPointerVisible(int)                {}
 static void HeadlessTone(int, int)                     {}
 static void HeadlessDelay(int)                         {}
 static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
+static int HeadlessWheelRead(void)                     { return 0; }
 
 static void HeadlessMouseGet(int *x, int *y, int *buttons)
 {
@@ -66,5 +67,5 @@ const SysBackend SysHeadlessBackend = {
     HeadlessKeyWaiting, HeadlessKeyRead, HeadlessShiftState,
     HeadlessHasMouse, HeadlessMouseGet, HeadlessMouseWarp,
     HeadlessPointerVisible, HeadlessTone, HeadlessDelay, HeadlessFreeMemory,
-    0
+    0, HeadlessWheelRead
 };

@@ -37,6 +37,7 @@ static uint16_t KeyQueue[32];
 static int KeyHead, KeyCount;
 
 static int LiveX, LiveY, LiveButtons;
+static int LiveWheel;                   /* clicks not yet read */
 
 static SDL_AudioDeviceID Audio;
 static int AudioTried;
@@ -132,6 +133,7 @@ static void SdlClose(void)
     Shown = 0;
     KeyCount = 0;
     LiveButtons = 0;
+    LiveWheel = 0;
 }
 
 static void SdlPresent(int how)
@@ -316,6 +318,11 @@ static void Handle(const SDL_Event &e)
         LiveY = e.button.y;
         LiveButtons &= ~MouseBit(e.button.button);
         break;
+    case SDL_MOUSEWHEEL:
+        if (Shown)
+            LiveWheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                             ? -e.wheel.y : e.wheel.y;
+        break;
     default:
         break;
     }
@@ -390,6 +397,13 @@ static void SdlMouseGet(int *x, int *y, int *buttons)
     *x = LiveX;
     *y = LiveY;
     *buttons = LiveButtons;
+}
+
+static int SdlWheelRead(void)
+{
+    int n = LiveWheel;
+    LiveWheel = 0;
+    return n;
 }
 
 static void SdlMouseWarp(int x, int y)
@@ -519,5 +533,5 @@ const SysBackend SysSdlBackend = {
     SdlKeyWaiting, SdlKeyRead, SdlShiftState,
     SdlHasMouse, SdlMouseGet, SdlMouseWarp,
     SdlPointerVisible, SdlTone, SdlDelay, SdlFreeMemory,
-    1
+    1, SdlWheelRead
 };
