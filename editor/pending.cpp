@@ -18,6 +18,8 @@ void CenterMapAroundCoords(int16_t xpos, int16_t ypos)
 {
     OrigX = xpos;
     OrigY = ypos;
+    PointerX = ScrCenterX;
+    PointerY = ScrCenterY;
 }
 void ConvertSelection(int16_t, int16_t, SelectionList *list)
 {
