@@ -456,8 +456,15 @@ extern int16_t GfxMode;         /* 0 text, 2 16 colours, -1 browsing in 256,
 extern int16_t ScrMaxX, ScrMaxY;        /* largest pixel coordinates */
 extern int16_t ScrCenterX, ScrCenterY;  /* ScrMax / 2 */
 extern int16_t OrigX, OrigY;    /* map point at the screen centre */
-extern int16_t Scale;           /* map units per screen pixel, >= 1 */
+extern int16_t Scale;           /* map units per screen pixel, 1 .. 20;
+                                   set only through SetScale */
 extern int16_t PointerX, PointerY;      /* pointer in screen pixels */
+
+#define MIN_SCALE 1
+#define MAX_SCALE 20
+/* Sets Scale to scale clamped into MIN_SCALE .. MAX_SCALE and returns it:
+   the map-to-screen transform divides by it. */
+int16_t SetScale(int scale);
 
 /*
  * The map-to-screen transform; every map primitive and every module that
@@ -744,8 +751,10 @@ int  CheckMergedVertices(SelectionList *list);
 void SplitLineDefs(SelectionList list);
 
 /* Cuts the Sector around the two Vertices along a new LineDef between
-   them; refuses with a notice, changing nothing, unless both lie on one
-   closed boundary of it. */
+   them; the sides walked from the first Vertex to the second go to the new
+   Sector.  Refuses, changing nothing, unless both lie on one closed
+   boundary of it: with a beep alone for the same Vertex twice or one that
+   does not exist, with a beep and a notice otherwise. */
 void SplitSector(int16_t vertex1, int16_t vertex2);
 /* Cuts two LineDefs of one Sector at their middles, then the Sector
    between the middles. */
@@ -822,8 +831,10 @@ enum {
 
 /* The map colour of a type in the set Colour2 selects; WHITE if unknown. */
 int16_t GetThingColour(int16_t type);
-/* The type's name; an unknown one is formatted into a buffer the next call
-   for an unknown type overwrites. */
+/* Name getters that format text give each call its own buffer, reused
+   only after NAME_RING later calls, so several fit in one printf. */
+#define NAME_RING 8
+/* The type's name; an unknown one is "<UNKNOWN %04d>". */
 const char *GetThingName(int16_t type);
 /* The radius, in map units, the map draws the type with (16 if unknown). */
 int16_t GetThingRadius(int16_t type);
@@ -835,7 +846,7 @@ const char *GetThingClassName(int16_t cls);
 const int16_t *GetThingClassTypes(int16_t cls);
 /* The name of one of the eight facings, or "<ILLEGAL ANGLE>". */
 const char *GetAngleName(int16_t angle);
-/* The labels of the appearance flags set, in a buffer every call reuses. */
+/* The labels of the appearance flags set ("D12 D3 ..."). */
 const char *GetWhenName(int16_t when);
 
 /* Names of one object of a kind, and of a kind as edit mode ("< Bug! >"). */
@@ -845,8 +856,7 @@ const char *GetEditModeName(int16_t kind);
    "?? UNKNOWN ?" for a type the game does not define. */
 const char *GetLineDefTypeName(int16_t type);
 const char *GetLineDefTypeLongName(int16_t type);
-/* The nine LineDef flags as two-letter codes or "-", at most 14 characters,
-   in a buffer every call reuses. */
+/* The nine LineDef flags as two-letter codes or "-", at most 14 characters. */
 const char *GetLineDefFlagsName(int16_t flags);
 /* The long name of the highest LineDef flag set, or "UNKNOWN". */
 const char *GetLineDefFlagsLongName(int16_t flags);

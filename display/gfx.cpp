@@ -29,6 +29,16 @@ static int ChosenMode = 2;
 static int Vga256 = 0;                  /* 0 not installed, 1 installed, -1 failed */
 static int16_t TextX = 0, TextY = 0;    /* where DrawScreenText goes on */
 
+int16_t SetScale(int scale)
+{
+    if (scale < MIN_SCALE)
+        scale = MIN_SCALE;
+    if (scale > MAX_SCALE)
+        scale = MAX_SCALE;
+    Scale = (int16_t)scale;
+    return Scale;
+}
+
 static int IsStandardVga(const char *driver, int mode)
 {
     return strcmp(driver, "VGA") == 0 && mode == 2;

@@ -325,12 +325,12 @@ void GoToObject(int16_t kind, int16_t objnum)
     CenterMapAroundCoords(x, y);
     int16_t oldscale = Scale;
     while (Scale > 1 && ObjectAtPointer(kind) != objnum)
-        Scale--;
+        SetScale(Scale - 1);
 
     /* A Sector's mean point may lie outside it (a ring's lies in the
        hole): then go just inside its first LineDef instead. */
     if (kind == KIND_SECTOR && SectorAtCentre() != objnum) {
-        Scale = oldscale;
+        SetScale(oldscale);
         ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
         int16_t found = -1;
         for (int16_t n = 0; n < NumLineDefs && found < 0; n++)
@@ -347,7 +347,7 @@ void GoToObject(int16_t kind, int16_t objnum)
             CenterMapAroundCoords((int16_t)(lx + dx / d),
                                   (int16_t)(ly + dy / d));
             while (Scale > 1 && SectorAtCentre() != objnum)
-                Scale--;
+                SetScale(Scale - 1);
         }
     }
     if (UseMouse)

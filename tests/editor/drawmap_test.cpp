@@ -133,7 +133,7 @@ TEST_F(DrawMapTest, ThingsAsCirclesInThingsModeElsePlusSigns)
     for (const auto &c : cases) {
         ClearLevel();
         Colour2 = (int16_t)c.colour2;
-        Scale = c.scale;
+        SetScale(c.scale);
         AddThing(48, -32, c.type);
         int16_t r = GetThingRadius(c.type);
         int colour = GetThingColour(c.type);
@@ -208,7 +208,7 @@ TEST_F(DrawMapTest, GridAtTheMapsEdgeEnds)
     for (const auto &c : cases) {
         OrigX = c.x;
         OrigY = c.y;
-        Scale = c.scale;
+        SetScale(c.scale);
         DrawMap(KIND_LINEDEF, c.grid);
         EXPECT_GT(CountColour(BLUE), 0) << c.x << ", " << c.y;
     }
@@ -249,7 +249,7 @@ TEST_F(DrawMapTest, InfoBarTextsAndFreeMemoryColours)
     MasterEntry marker{};
     memcpy(marker.entry.name, "E2M7\0\0\0\0", 8);
     Level = &marker;
-    Scale = 4;
+    SetScale(4);
     int y = ScrMaxY - 8;
     const struct {
         int16_t mode;
@@ -344,7 +344,7 @@ std::vector<HelpLine> HelpLines(int16_t mode, int swapbuttons)
 
 TEST_F(DrawMapTest, HelpPanelLinesPerModeAndButtons)
 {
-    Scale = 5;
+    SetScale(5);
     for (int swap : {0, 1})
         for (int16_t mode : {KIND_THING, KIND_LINEDEF, KIND_VERTEX, KIND_SECTOR}) {
             SwapButtons = (int16_t)swap;
@@ -390,7 +390,7 @@ TEST_F(DrawMapTest, GoToObjectZoomsInUntilTheThingIsPicked)
         ClearLevel();
         AddThing(500 + c.d, -200);
         int16_t t = AddThing(500, -200);
-        Scale = (int16_t)c.start;
+        SetScale((int16_t)c.start);
         GoToObject(KIND_THING, t);
         EXPECT_EQ(Scale, c.expected) << "d " << c.d << " from " << c.start;
         EXPECT_EQ(OrigX, 500);
@@ -419,7 +419,7 @@ TEST_F(DrawMapTest, GoToObjectOnARingGoesJustInsideItsFirstLineDef)
     int16_t mx, my;
     GetObjectCoords(KIND_SECTOR, ring, &mx, &my);
     ASSERT_EQ(GetCurObject(KIND_SECTOR, mx, my, mx, my), hole);
-    Scale = 6;
+    SetScale(6);
     GoToObject(KIND_SECTOR, ring);
     /* LineDef 0 runs (0, 0)-(0, 512): middle (0, 256). */
     int d = ComputeDist((int16_t)std::abs(mx), (int16_t)std::abs(my - 256)) / 7;
@@ -588,7 +588,7 @@ TEST_F(FreedoomMap, GoToEveryThing)
 {
     ObjectsNeeded(KIND_THING, 0);
     for (int16_t t = 0; t < NumThings; t++) {
-        Scale = 8;
+        SetScale(8);
         GoToObject(KIND_THING, t);
         ObjectsNeeded(KIND_THING, 0);
         EXPECT_EQ(OrigX, Things[t].x);

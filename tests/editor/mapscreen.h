@@ -82,7 +82,7 @@ class MapScreenTest : public ObjectsTest
         Level = nullptr;
         OrigX = 0;
         OrigY = 0;
-        Scale = 1;
+        SetScale(1);
         PointerX = ScrCenterX;
         PointerY = ScrCenterY;
     }
