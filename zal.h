@@ -270,7 +270,8 @@ extern int16_t GfxMode;         /* 0 text, 2 16 colours, -1 browsing in 256,
 extern int16_t ScrMaxX, ScrMaxY;        /* largest pixel coordinates */
 extern int16_t ScrCenterX, ScrCenterY;  /* ScrMax / 2 */
 extern int16_t OrigX, OrigY;    /* map point at the screen centre */
-extern int16_t Scale;           /* map units per screen pixel, >= 1 */
+extern int16_t Scale;           /* map units per screen pixel, 1 .. 20;
+                                   set only through SetScale */
 extern int16_t PointerX, PointerY;      /* pointer in screen pixels */
 
 /*

@@ -45,6 +45,16 @@ static void CloseScreenOnFatal(void)
 [[maybe_unused]] static const bool GfxRegistered =
     (RegisterCleanUp(CloseScreenOnFatal, CLEANUP_SCREEN), true);
 
+int16_t SetScale(int scale)
+{
+    if (scale < MIN_SCALE)
+        scale = MIN_SCALE;
+    if (scale > MAX_SCALE)
+        scale = MAX_SCALE;
+    Scale = (int16_t)scale;
+    return Scale;
+}
+
 static int IsStandardVga(const char *driver, int mode)
 {
     return strcmp(driver, "VGA") == 0 && mode == 2;

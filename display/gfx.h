@@ -7,6 +7,12 @@
 
 #include "zal.h"
 
+#define MIN_SCALE 1
+#define MAX_SCALE 20
+/* Sets Scale to scale clamped into MIN_SCALE .. MAX_SCALE and returns it:
+   the map-to-screen transform divides by it. */
+int16_t SetScale(int scale);
+
 /*
  * Opens the graphics screen: at the first call the user's driver and mode
  * (BGIDriver, VideoMode > 0) or else the 640x480 16-colour screen; later

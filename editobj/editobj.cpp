@@ -132,11 +132,13 @@ static int RunTwoFields(int x, int y, int fy, int16_t v1max, int16_t v2max,
     for (;;) {
         DrawNumberField(x + 10, y + fy, *v1, v1max);
         DrawNumberField(x + 180, y + fy, *v2, v2max);
-        int valid = *v1 >= 0 && *v1 <= v1max && *v2 >= 0 && *v2 <= v2max;
 
         uint16_t key = second
             ? InputInteger(x + 180, y + fy, v2, 0, v2max)
             : InputInteger(x + 10, y + fy, v1, 0, v1max);
+        /* Judged on the values as the field left them: a second value
+           corrected just now confirms with this Enter. */
+        int valid = *v1 >= 0 && *v1 <= v1max && *v2 >= 0 && *v2 <= v2max;
         int c = KEY_ASCII(key);
         if (KEY_SCAN(key) == KEY_SCAN(PCKEY_LEFT) ||
             KEY_SCAN(key) == KEY_SCAN(PCKEY_RIGHT) || c == 9 ||

@@ -84,8 +84,10 @@ int  CheckMergedVertices(SelectionList *list);
 void SplitLineDefs(SelectionList list);
 
 /* Cuts the Sector around the two Vertices along a new LineDef between
-   them; refuses with a notice, changing nothing, unless both lie on one
-   closed boundary of it. */
+   them; the sides walked from the first Vertex to the second go to the new
+   Sector.  Refuses, changing nothing, unless both lie on one closed
+   boundary of it: with a beep alone for the same Vertex twice or one that
+   does not exist, with a beep and a notice otherwise. */
 void SplitSector(int16_t vertex1, int16_t vertex2);
 /* Cuts two LineDefs of one Sector at their middles, then the Sector
    between the middles. */

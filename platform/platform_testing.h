@@ -16,4 +16,16 @@ void SysConsoleScriptKeys(const char *keys);
 /* SysScreenOpen fails for this driver from now on (NULL: none). */
 void SysScreenFailDriver(const char *driver);
 
+/*
+ * The headless back end keeps a log of the tones asked of it (the
+ * last SYS_TONE_LOG of them), so a test can hear a refusal's beep.
+ */
+#define SYS_TONE_LOG 256
+void SysToneLogClear(void);
+/* Tones asked for since the last clear (also those no longer kept). */
+int  SysToneLogCount(void);
+/* Tone i (0 the first since the clear) into freq and msec; 0 when that
+   tone is not kept. */
+int  SysToneLogAt(int i, int *freq, int *msec);
+
 #endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */

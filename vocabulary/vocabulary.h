@@ -7,6 +7,7 @@
 
 #include "zal.h"
 
+
 /* The Thing type menus, in the order they are offered. */
 enum {
     THING_CLASS_NONE = -1,      /* a type no menu offers (23, the unknown) */
@@ -25,8 +26,10 @@ enum {
 
 /* The map colour of a type in the set Colour2 selects; WHITE if unknown. */
 int16_t GetThingColour(int16_t type);
-/* The type's name; an unknown one is formatted into a buffer the next call
-   for an unknown type overwrites. */
+/* Name getters that format text give each call its own buffer, reused
+   only after NAME_RING later calls, so several fit in one printf. */
+#define NAME_RING 8
+/* The type's name; an unknown one is "<UNKNOWN %04d>". */
 const char *GetThingName(int16_t type);
 /* The radius, in map units, the map draws the type with (16 if unknown). */
 int16_t GetThingRadius(int16_t type);
@@ -38,7 +41,7 @@ const char *GetThingClassName(int16_t cls);
 const int16_t *GetThingClassTypes(int16_t cls);
 /* The name of one of the eight facings, or "<ILLEGAL ANGLE>". */
 const char *GetAngleName(int16_t angle);
-/* The labels of the appearance flags set, in a buffer every call reuses. */
+/* The labels of the appearance flags set ("D12 D3 ..."). */
 const char *GetWhenName(int16_t when);
 
 /* Names of one object of a kind, and of a kind as edit mode ("< Bug! >"). */
@@ -48,8 +51,7 @@ const char *GetEditModeName(int16_t kind);
    "?? UNKNOWN ?" for a type the game does not define. */
 const char *GetLineDefTypeName(int16_t type);
 const char *GetLineDefTypeLongName(int16_t type);
-/* The nine LineDef flags as two-letter codes or "-", at most 14 characters,
-   in a buffer every call reuses. */
+/* The nine LineDef flags as two-letter codes or "-", at most 14 characters. */
 const char *GetLineDefFlagsName(int16_t flags);
 /* The long name of the highest LineDef flag set, or "UNKNOWN". */
 const char *GetLineDefFlagsLongName(int16_t flags);
