@@ -164,6 +164,66 @@ static void ReadSideDefs(const MasterEntry *e)
 }
 
 /*
+ * Gives every LineDef side its own SideDef: a level whose sides share one
+ * (some tools pack them) gets a copy, appended, for every side after the
+ * first that names it, so that changing one side never changes another.
+ * Numbers outside the array stay as they are.
+ */
+static void UnpackSideDefs(void)
+{
+    if (NumSideDefs <= 0 || NumLineDefs <= 0)
+        return;
+    uint8_t *taken = (uint8_t *)GetFarMemory((uint32_t)NumSideDefs);
+    memset(taken, 0, (size_t)NumSideDefs);
+    int32_t copies = 0;
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    for (int16_t i = 0; i < NumLineDefs; i++)
+        for (int16_t sd : { LineDefs[i].first_sidedef,
+                            LineDefs[i].second_sidedef })
+            if (sd >= 0 && sd < NumSideDefs) {
+                if (taken[sd])
+                    copies++;
+                taken[sd] = 1;
+            }
+    if (copies == 0) {
+        FreeFarMemory(taken);
+        ObjectsNeeded(0);
+        return;
+    }
+    int32_t total = NumSideDefs + copies;
+    if (total > MAX_OBJECTS)
+        ProgError("level %.8s needs %ld SideDefs once each LineDef side "
+                  "has its own, more than %d", Level->entry.name, (long)total,
+                  MAX_OBJECTS);
+
+    /* The new block first: taking it may swap the arrays out and back. */
+    SideDef *block = (SideDef *)GetFarMemory((uint32_t)total * sizeof *block);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    int16_t next = NumSideDefs;
+    memcpy(block, SideDefs, (size_t)NumSideDefs * sizeof *block);
+    memset(taken, 0, (size_t)NumSideDefs);
+    for (int16_t i = 0; i < NumLineDefs; i++)
+        for (int16_t *side : { &LineDefs[i].first_sidedef,
+                               &LineDefs[i].second_sidedef }) {
+            int16_t sd = *side;
+            if (sd < 0 || sd >= NumSideDefs)
+                continue;
+            if (taken[sd]) {
+                block[next] = block[sd];
+                *side = next++;
+            }
+            taken[sd] = 1;
+        }
+    FreeFarMemory(SideDefs);
+    SideDefs = block;
+    NumSideDefs = next;
+    FreeFarMemory(taken);
+    ObjectsNeeded(0);
+    LogMessage("level %.8s: %ld LineDef sides shared a SideDef; each got "
+               "its own copy\n", Level->entry.name, (long)copies);
+}
+
+/*
  * Keeps only the vertices some LineDef uses, packed in file order, and
  * turns the usage table into the table of their new numbers.
  */
@@ -275,6 +335,7 @@ void ReadLevelData(int16_t episode, int16_t mission)
     ReadThings(things);
     ReadLineDefs(linedefs, used, table_size, file_vertices);
     ReadSideDefs(sidedefs);
+    UnpackSideDefs();
     if (used) {
         ReadVertexes(vertexes, used, table_size);
         FreeFarMemory(used);
