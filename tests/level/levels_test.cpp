@@ -11,6 +11,7 @@
 #include "level/levels.h"
 #include "display/gfx.h"
 #include "ui/menus.h"
+#include "objects/objects.h"
 
 #include <gtest/gtest.h>
 
