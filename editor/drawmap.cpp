@@ -9,8 +9,14 @@
  * handed to the screen: an object wholly beyond one edge of the screen is
  * skipped, which changes no pixel and costs a few comparisons.
  */
+#include "editor/editor.h"
 #include "zal.h"
+#include "display/gfx.h"
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
 #include "platform.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cstring>
 
@@ -24,19 +30,6 @@ static void ShowPointer(void)
 {
     if (UseMouse)
         ShowMousePointer();
-}
-
-/*
- * The bytes ZAL could still allocate: what the system has available, or
- * less when the heap's own budget ends first.  The headless screen's
- * system figure is fixed, so its screens are the same from run to run.
- */
-static unsigned long FreeMemoryFigure(void)
-{
-    unsigned long bytes = SysFreeMemory();
-    if (HeapBudget >= 0 && (unsigned long)HeapBudget < bytes)
-        bytes = (unsigned long)HeapBudget;
-    return bytes;
 }
 
 /*
@@ -226,7 +219,7 @@ static void DrawInfoBar(int16_t editmode, int16_t grid)
     DrawScreenText(5, y, "Editing %s on %s", GetEditModeName(editmode), name);
     DrawScreenText((int16_t)(ScrMaxX - 176), y, "Scale: 1/%d  Grid: %d",
                    Scale, grid);
-    unsigned long freemem = FreeMemoryFigure();
+    unsigned long freemem = FreeMemoryLeft();
     if (freemem < 20000)
         SetColor(LIGHTRED);
     else if (freemem < 50000)

@@ -4,7 +4,14 @@
  * deletes its entry here in the same change.
  */
 
+#include "editor/editor.h"
 #include "zal.h"
+#include "level/levels.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
+#include "objects/objects.h"
+#include "editobj/editobj.h"
+#include "textures/textures.h"
 
 static void NotAvailable(const char *what)
 {

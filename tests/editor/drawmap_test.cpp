@@ -266,9 +266,9 @@ TEST_F(DrawMapTest, InfoBarTextsAndFreeMemoryColours)
         {KIND_SECTOR, 1L << 40, "4194304", BLACK},
     };
     for (const auto &c : cases) {
-        HeapBudget = c.budget;
+        SetHeapBudget(c.budget);
         DrawMap(c.mode, 32);
-        HeapBudget = -1;
+        SetHeapBudget(-1);
         std::string editing = std::string("Editing ") + GetEditModeName(c.mode) +
                               " on E2M7";
         EXPECT_EQ(TextShown(5, y, BLACK, editing), "");

@@ -8,7 +8,14 @@
 
 #include "objects/fixture.h"
 #include "objects/screen.h"
-#include "sys_local.h"
+#include "display/gfx.h"
+#include "editor/editor.h"
+#include "level/levels.h"
+#include "memory/memory_testing.h"
+#include "platform/keys.h"
+#include "platform/sys_local.h"
+#include "vocabulary/vocabulary.h"
+#include "wad/wads.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -69,7 +76,6 @@ class MapScreenTest : public ObjectsTest
 {
   protected:
     int16_t saved_info = 0, saved_swap = 0, saved_colour2 = 0;
-    long saved_budget = -1;
     void SetUp() override
     {
         ObjectsTest::SetUp();
@@ -77,7 +83,6 @@ class MapScreenTest : public ObjectsTest
         saved_info = InfoShown;
         saved_swap = SwapButtons;
         saved_colour2 = Colour2;
-        saved_budget = HeapBudget;
         InfoShown = 1;
         Level = nullptr;
         OrigX = 0;
@@ -91,7 +96,7 @@ class MapScreenTest : public ObjectsTest
         InfoShown = saved_info;
         SwapButtons = saved_swap;
         Colour2 = saved_colour2;
-        HeapBudget = saved_budget;
+        SetHeapBudget(-1);
         SysEventsFromText(nullptr);
         Level = nullptr;
         ObjectsTest::TearDown();
