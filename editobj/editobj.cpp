@@ -6,8 +6,14 @@
  * which the editor asks for an object number, a cross-reference or a pair
  * of numbers.  Each dialog is modal and leaves redrawing to its caller.
  */
+#include "editobj/editobj.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/keys.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
+#include "objects/objects.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cstring>
 

@@ -12,7 +12,12 @@
  * call that may allocate and declares its needs again after each nested
  * operation, which makes its own declaration.
  */
-#include "objects.h"
+#include "objects/objects.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "display/gfx.h"
+#include "objects/objects_local.h"
 
 #include <algorithm>
 

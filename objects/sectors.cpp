@@ -9,7 +9,12 @@
  * and the Sector between them, which keeps the cut LineDefs when the
  * Sector split that follows refuses.
  */
-#include "objects.h"
+#include "objects/objects.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "ui/menus.h"
+#include "objects/objects_local.h"
 
 #include <algorithm>
 

@@ -7,7 +7,9 @@
  * sound (the tones are only logged, for the tests), no waits, and no user;
  * input comes only from a script.
  */
-#include "sys_local.h"
+#include "platform/sys_local.h"
+#include "platform/keys.h"
+#include "platform/platform_testing.h"
 
 #include <climits>
 #include <cstdlib>
@@ -48,7 +50,7 @@ static void HeadlessClose(void)                        {}
 static void HeadlessPresent(int)                       {}
 static int HeadlessPump(int)                           { return 0; }
 static int HeadlessKeyWaiting(void)                    { return 0; }
-static uint16_t HeadlessKeyRead(void)                  { return 0x011B; }
+static uint16_t HeadlessKeyRead(void)                  { return PCKEY_ESC; }
 static int HeadlessShiftState(void)                    { return 0; }
 static int HeadlessHasMouse(void)                      { return 0; }
 static void HeadlessMouseWarp(int, int)                {}

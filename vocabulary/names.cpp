@@ -7,7 +7,7 @@
  * the editor's own and are used as written, blanks included.
  */
 
-#include "zal.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cstring>
 

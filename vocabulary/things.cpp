@@ -6,6 +6,7 @@
  * Pure lookups on one table; nothing here touches the level data.
  */
 
+#include "vocabulary/vocabulary.h"
 #include "zal.h"
 
 #include <cstring>

@@ -5,6 +5,11 @@
  * editor's pointer, vectors, the geometry helpers, and the opening and
  * switching of modes (each in a fresh child process).
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "platform/platform_testing.h"
+#include "wad/wads.h"
+#include "display/gfx.h"
 #include "display_helpers.h"
 #include "support/testutil.h"
 

@@ -3,6 +3,9 @@
  * cross-references and pairs of numbers, driven by scripted keys and
  * checked on the headless screen.
  */
+#include "zal.h"
+#include "display/gfx.h"
+#include "editobj/editobj.h"
 #include "ui/screen_check.h"
 
 using namespace screencheck;

@@ -4,7 +4,14 @@
  * renumbering, and the refusals of broken levels.
  */
 #include "leveltest.h"
-#include "platform.h"
+#include "zal.h"
+#include "platform/platform.h"
+#include "memory/memory.h"
+#include "wad/wads.h"
+#include "level/levels.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
+#include "objects/objects.h"
 
 #include <gtest/gtest.h>
 

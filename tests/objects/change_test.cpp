@@ -2,6 +2,8 @@
  * change_test.cpp -- inserting, deleting, copying, dragging, rotating and
  * locating objects, and the free tag, on small hand-built levels.
  */
+#include "zal.h"
+#include "objects/objects.h"
 #include "fixture.h"
 
 #include <cmath>

@@ -4,6 +4,12 @@
  * step; one shorter run swaps the arrays out before every allocation, so
  * that a pointer kept across an allocation is caught.
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "memory/memory.h"
+#include "wad/wads.h"
+#include "level/levels.h"
+#include "objects/objects.h"
 #include "fixture.h"
 #include "screen.h"
 #include "support/testutil.h"

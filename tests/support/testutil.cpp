@@ -2,7 +2,7 @@
  * testutil.cpp -- helpers shared by every test program.
  */
 #include "support/testutil.h"
-#include "platform.h"
+#include "platform/platform_testing.h"
 
 #include <cerrno>
 #include <csignal>

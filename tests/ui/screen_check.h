@@ -11,7 +11,8 @@
 #define ZAL_SCREEN_CHECK_H
 
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
  * pipe tables below) and over every 16-bit value for the unknowns.
  */
 #include "zal.h"
+#include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
 
