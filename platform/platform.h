@@ -61,7 +61,8 @@ int SysFileSame(const char *name, FILE *stream);
 /*
  * Creates a new file exclusively in the system's temporary folder, its name
  * beginning with prefix; stores the full name (at most size - 1 characters).
- * Returns the open binary stream, or NULL when no name could be made.
+ * Returns the open binary stream, or NULL with name holding the path tried
+ * (cut to size - 1 characters when it does not fit; empty only for size 0).
  */
 FILE *SysTempFile(const char *prefix, char *name, size_t size);
 

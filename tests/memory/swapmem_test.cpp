@@ -308,11 +308,29 @@ TEST_F(Swapping, FullDiskIsFatal)
     EXPECT_EQ(FilesIn(tmp).size(), 0u);
 }
 
+/* A folder the file cannot be made in: the message names the path tried. */
 TEST_F(Swapping, NoTemporaryFolderIsFatal)
 {
-    setenv("TMPDIR", (tmp + "/missing").c_str(), 1);
-    EXPECT_EXIT({ MessagesToStderr(); FreeSomeMemory(); }, ::testing::ExitedWithCode(5),
-                "cannot create a temporary file name \\(out of memory\\)");
+    WriteFileBytes(tmp + "/plain", "a file, not a folder");
+    std::string deep = tmp + "/" + std::string(120, 'd');
+    const struct {
+        std::string folder;
+        std::string message;
+    } cases[] = {
+        { tmp + "/missing", "error creating temporary file \"" + tmp +
+                                "/missing/\\{ZAL\\}[^\"]{6}\"" },
+        { tmp + "/plain/", "error creating temporary file \"" + tmp +
+                               "/plain/\\{ZAL\\}[^\"]{6}\"" },
+        /* Too long for a swap name: the start of the path, cut. */
+        { deep, "error creating temporary file \"" + tmp + "/d+\" \\*\\*\\*" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        setenv("TMPDIR", c.folder.c_str(), 1);
+        EXPECT_EXIT({ MessagesToStderr(); FreeSomeMemory(); },
+                    ::testing::ExitedWithCode(5), c.message);
+    }
+    remove((tmp + "/plain").c_str());
 }
 
 /* ------------------------------------------------------------------ */
