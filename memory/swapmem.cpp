@@ -96,7 +96,8 @@ static void RemoveSwapFiles(void)
     }
 }
 [[maybe_unused]] static const bool SwapFilesRegistered =
-    (RegisterCleanUp(RemoveSwapFiles, CLEANUP_LEVEL), true);
+    (RegisterCleanUp(RemoveSwapFiles, CLEANUP_LEVEL),
+     RegisterSafeCleanUp(RemoveSwapFiles), true);
 
 /*
  * Writes slot i's array to a new temporary file and frees it.  The file is

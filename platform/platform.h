@@ -35,6 +35,14 @@ int SysConsoleGetKey(void);
 /* Gives the terminal its mode back if a key read left it raw. */
 void SysConsoleRestore(void);
 
+/*
+ * From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT (unless ignored when the
+ * program started) give the terminal its mode back, call fn, and end the
+ * program as the signal does.  fn runs in the signal handler, at any point
+ * of the program: it may only use calls safe there (remove, tcsetattr).
+ */
+void SysOnTerminatingSignal(void (*fn)(void));
+
 
 /* ---------------- files (platform/files.cpp) -------------------- */
 

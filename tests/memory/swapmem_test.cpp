@@ -246,6 +246,43 @@ TEST_F(Swapping, FatalErrorRemovesTheFiles)
     EXPECT_EQ(FilesIn(tmp).size(), 0u);
 }
 
+/* A fatal error inside the clean-ups of another still removes the files. */
+TEST_F(Swapping, SecondFatalErrorRemovesTheFiles)
+{
+    EXPECT_EXIT(
+        {
+            MessagesToStderr();
+            ObjectsNeeded(0);
+            FreeSomeMemory();
+            if (FilesIn(tmp).size() != 5)
+                _exit(1);
+            /* Runs before the level's clean-ups, and fails. */
+            RegisterCleanUp([] { ProgError("second stop"); }, CLEANUP_SCREEN);
+            ProgError("first stop");
+        },
+        ::testing::ExitedWithCode(5), "second stop");
+    EXPECT_EQ(FilesIn(tmp).size(), 0u);
+}
+
+/* Ctrl+C, kill and a closed terminal remove the files too, and the program
+   ends as the signal ends it. */
+TEST_F(Swapping, TerminatingSignalsRemoveTheFiles)
+{
+    for (int sig : { SIGINT, SIGTERM, SIGHUP, SIGQUIT }) {
+        SCOPED_TRACE(strsignal(sig));
+        EXPECT_EXIT(
+            {
+                ObjectsNeeded(0);
+                FreeSomeMemory();
+                if (FilesIn(tmp).size() != 5)
+                    _exit(1);
+                raise(sig);
+            },
+            ::testing::KilledBySignal(sig), "");
+        EXPECT_EQ(FilesIn(tmp).size(), 0u);
+    }
+}
+
 /* Running out while reading an array back: the error, and no files left. */
 TEST_F(Swapping, OutOfMemoryWhileSwappingInRemovesTheFiles)
 {
