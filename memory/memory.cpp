@@ -14,6 +14,7 @@
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
 #include "memory/memory_testing.h"
+#include "platform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,14 @@ void SetHeapBudget(long bytes)
 long HeapBudgetLeft(void)
 {
     return HeapBudget;
+}
+
+unsigned long FreeMemoryLeft(void)
+{
+    unsigned long bytes = SysFreeMemory();
+    if (HeapBudget >= 0 && (unsigned long)HeapBudget < bytes)
+        bytes = (unsigned long)HeapBudget;
+    return bytes;
 }
 
 static int16_t SwapAlwaysFromEnvironment(void)

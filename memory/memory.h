@@ -28,6 +28,11 @@ void *ResizeFarMemory(void *old, uint32_t size);
 /* Gives a block of either family back to the heap; NULL is ignored. */
 void  FreeFarMemory(void *ptr);
 
+/* The bytes that could still be allocated: the system's available memory,
+   or less when the heap's budget ends first (fixed on the headless screen,
+   so that its screens stay the same from run to run). */
+unsigned long FreeMemoryLeft(void);
+
 /* Marks every array resident with no temporary file; once, at start-up. */
 void InitSwap(void);
 /*
