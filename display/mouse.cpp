@@ -3,8 +3,9 @@
  * screen, position and buttons, moving and confining the pointer.  What
  * the buttons mean is for the menus and the editor to decide.
  */
+#include "display/gfx.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 int16_t UseMouse = 0;
 

@@ -6,8 +6,14 @@
  * which the editor asks for an object number, a cross-reference or a pair
  * of numbers.  Each dialog is modal and leaves redrawing to its caller.
  */
+#include "editobj/editobj.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/keys.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
+#include "objects/objects.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cstring>
 
@@ -126,11 +132,13 @@ static int RunTwoFields(int x, int y, int fy, int16_t v1max, int16_t v2max,
     for (;;) {
         DrawNumberField(x + 10, y + fy, *v1, v1max);
         DrawNumberField(x + 180, y + fy, *v2, v2max);
-        int valid = *v1 >= 0 && *v1 <= v1max && *v2 >= 0 && *v2 <= v2max;
 
         uint16_t key = second
             ? InputInteger(x + 180, y + fy, v2, 0, v2max)
             : InputInteger(x + 10, y + fy, v1, 0, v1max);
+        /* Judged on the values as the field left them: a second value
+           corrected just now confirms with this Enter. */
+        int valid = *v1 >= 0 && *v1 <= v1max && *v2 >= 0 && *v2 <= v2max;
         int c = KEY_ASCII(key);
         if (KEY_SCAN(key) == KEY_SCAN(PCKEY_LEFT) ||
             KEY_SCAN(key) == KEY_SCAN(PCKEY_RIGHT) || c == 9 ||

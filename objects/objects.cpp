@@ -11,7 +11,11 @@
  * coordinates wrap at 16 bits, products are 32-bit and division truncates
  * toward zero, as the tests of the DOS program did.
  */
-#include "objects.h"
+#include "objects/objects.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "objects/objects_local.h"
 
 #include <utility>
 

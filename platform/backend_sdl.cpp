@@ -9,7 +9,8 @@
  * from long drawing runs about 10 times a second.  Closing the window is
  * pressing Esc.
  */
-#include "sys_local.h"
+#include "platform/sys_local.h"
+#include "platform/keys.h"
 
 #include <SDL.h>
 
@@ -284,12 +285,12 @@ static void Handle(const SDL_Event &e)
     switch (e.type) {
     case SDL_QUIT:
         CloseAsked = 1;
-        Push(0x011B);
+        Push(PCKEY_ESC);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             CloseAsked = 1;
-            Push(0x011B);
+            Push(PCKEY_ESC);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED
                    || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             Damaged = 1;
@@ -358,7 +359,7 @@ static uint16_t SdlKeyRead(void)
 {
     while (KeyCount == 0) {
         if (!Shown)
-            return 0x011B;
+            return PCKEY_ESC;
         SdlPresent(PRESENT_POLL);
         SdlPump(10);
     }

@@ -9,7 +9,7 @@
  * (only the folders on the way are matched).  '\' separates components
  * just as '/' does.
  */
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdlib>

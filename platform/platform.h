@@ -32,13 +32,9 @@ int SysConsoleReadLine(char *buf, size_t size, int *overlong);
 /* Reads one key without echo (the terminal in raw mode, always restored). */
 int SysConsoleGetKey(void);
 
-/*
- * Tests: pretend the console is interactive and take keys from 'keys'
- * (NULL ends the pretence).  The environment variable ZAL_CONSOLE_KEYS, read
- * at the first use, does the same for a whole run.  SysConsoleGetKey gives
- * -1 once the keys are used up, as it does at the end of real input.
- */
-void SysConsoleScriptKeys(const char *keys);
+/* Gives the terminal its mode back if a key read left it raw. */
+void SysConsoleRestore(void);
+
 
 /* ---------------- files (platform/files.cpp) -------------------- */
 
@@ -122,8 +118,6 @@ void SysTone(int freq, int msec);
 int  SysScreenOpen(const char *driver, int mode);
 /* The text for an error code of SysScreenOpen (describing the last one). */
 const char *SysScreenErrorText(int code);
-/* Tests: SysScreenOpen fails for this driver from now on (NULL: none). */
-void SysScreenFailDriver(const char *driver);
 /* Closes the mode (the window is hidden); the framebuffer keeps its bytes. */
 void SysScreenClose(void);
 int  SysScreenIsOpen(void);             /* 1 while a mode is open */
@@ -214,35 +208,5 @@ void SysMouseLimits(int x1, int y1, int x2, int y2);
  * it and gives input back to the user.  A malformed line is fatal.
  */
 void SysEventsFromText(const char *script);
-
-/* ---------------- SDL back-end probes (tests) (platform/sdl_probe.cpp) */
-
-/*
- * For the SDL back end's tests: events pushed as the window system would
- * send them to the program's window, and that window as the user sees it.
- * Positions are screen pixels; functions returning int give 0, or -1 when
- * there is no window or the event could not be made.
- */
-enum {                                  /* modifier keys held, for the probes */
-    PROBE_LSHIFT = 0x001, PROBE_RSHIFT = 0x002,
-    PROBE_LCTRL  = 0x004, PROBE_RCTRL  = 0x008,
-    PROBE_LALT   = 0x010, PROBE_RALT   = 0x020,
-    PROBE_CAPS   = 0x040, PROBE_NUM    = 0x080, PROBE_SCROLL = 0x100
-};
-/* A key press: SDL's names for its position and its key ("Keypad 8", "Up"). */
-int  SysProbeKey(const char *scancode, const char *key, int mods);
-/* The modifiers SDL believes held from now on (PROBE_ bits). */
-void SysProbeModState(int mods);
-int  SysProbeMouseMove(int x, int y);
-/* A button (1 left, 2 right, 4 middle) pressed (down 1) or released at x, y. */
-int  SysProbeMouseButton(int x, int y, int button, int down);
-/* The window manager asking to close the window. */
-int  SysProbeClose(void);
-int  SysProbeWindowId(void);            /* the window's SDL id; 0 when none */
-int  SysProbeWindowSize(int *width, int *height);   /* in window pixels */
-int  SysProbeWindowShown(void);         /* 1 while the window is shown */
-/* The colour (0xRRGGBB) the window shows for screen pixel x, y. */
-int  SysProbeWindowPixel(int x, int y, uint32_t *rgb);
-int  SysProbeCursorShown(void);         /* 1 shown, 0 hidden, <0 error */
 
 #endif /* ZAL_PLATFORM_H */

@@ -4,7 +4,7 @@
  * them, and the window as the user sees it.  The tests stay free of SDL;
  * the back end's own state stays private to backend_sdl.cpp.
  */
-#include "platform.h"
+#include "platform/sdl_probe_testing.h"
 
 #include <SDL.h>
 

@@ -6,8 +6,12 @@
  * Settings come from the built-in defaults, then the configuration file,
  * then the command line; they last for the run and are never written back.
  */
+#include "shell/shell.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "wad/wads.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -36,9 +40,11 @@ int16_t AdditiveSelBox = 0;
 const char *MainWad = DefaultMainWad;
 const char **PatchWads = nullptr;
 
-FILE *logfile = nullptr;
-
 static const char LogFileName[] = "ZAL.LOG";
+
+/* A fatal error leaves the terminal as the user had it. */
+[[maybe_unused]] static const bool ConsoleRegistered =
+    (RegisterCleanUp(SysConsoleRestore, CLEANUP_SCREEN), true);
 
 /* ---------------------------------------------------------------- */
 /* Option table                                                      */
@@ -350,82 +356,6 @@ void Credits(FILE *where)
     for (const char *line : CreditLines)
         fprintf(where, "%s\n", line);
     fprintf(where, "\n");
-}
-
-/* ---------------------------------------------------------------- */
-/* Sounds, log and fatal errors                                      */
-/* ---------------------------------------------------------------- */
-
-void Beep(void)
-{
-    if (!Quieter)
-        SysTone(640, 100);
-}
-
-void PlaySound(int16_t freq, int16_t msec)
-{
-    if (!Quiet)
-        SysTone(freq, msec);
-}
-
-void LogMessage(const char *fmt, ...)
-{
-    if (!Debug || logfile == nullptr)
-        return;
-    if (fmt[0] == ':') {
-        char stamp[25];
-        SysClockString(stamp);
-        fputs(stamp, logfile);
-    }
-    va_list ap;
-    va_start(ap, fmt);
-    vfprintf(logfile, fmt, ap);
-    va_end(ap);
-    fflush(logfile);
-}
-
-void ProgError(const char *fmt, ...)
-{
-    static int reporting = 0;
-    va_list ap;
-
-    /* An error during the clean-up of another: say it and stop at once. */
-    if (reporting) {
-        printf("\nProgram Error: *** ");
-        va_start(ap, fmt);
-        vprintf(fmt, ap);
-        va_end(ap);
-        printf(" ***\n");
-        fflush(stdout);
-        if (logfile != nullptr)
-            fflush(logfile);
-        std::_Exit(5);
-    }
-    reporting = 1;
-
-    Beep();
-    Beep();
-    if (GfxMode != 0) {
-        SysDelay(1000);
-        TermGfx();
-    }
-    printf("\nProgram Error: *** ");
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    printf(" ***\n");
-    if (Debug && logfile != nullptr) {
-        fprintf(logfile, "\nProgram Error: *** ");
-        va_start(ap, fmt);
-        vfprintf(logfile, fmt, ap);
-        va_end(ap);
-        fprintf(logfile, " ***\n");
-    }
-    ForgetLevelData();
-    ForgetWTextureNames();
-    ForgetFTextureNames();
-    CloseWadFiles();
-    exit(5);
 }
 
 /* ---------------------------------------------------------------- */

@@ -7,8 +7,12 @@
  * notice and the status message.  Each blocks until the user has answered
  * and leaves the redrawing of what lay beneath to its caller.
  */
+#include "ui/menus.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/keys.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
 
 #include <cstring>
 

@@ -9,8 +9,8 @@
  * It needs a display: CMake runs it under xvfb-run with ZAL_DISPLAY=sdl.
  * Run the ordinary way (ZAL_DISPLAY=headless) every case skips itself.
  */
-#include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/sdl_probe_testing.h"
 
 #include <gtest/gtest.h>
 

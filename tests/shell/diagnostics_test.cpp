@@ -4,7 +4,11 @@
  * the null-ended string lists the options fill.
  */
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "display/gfx.h"
+#include "shell/shell.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>
