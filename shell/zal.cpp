@@ -10,7 +10,9 @@
 #include "zal.h"
 #include "platform/platform.h"
 #include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
 #include "memory/memory.h"
+#include "textures/textures.h"
 #include "wad/wads.h"
 
 #include <cctype>

@@ -10,8 +10,13 @@
  * the bytes the lump really holds, and a damaged picture or texture draws
  * what it can (or the grey cross) without ever ending the program.
  */
+#include "textures/textures.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
+#include "memory/memory.h"
+#include "ui/menus.h"
+#include "wad/wads.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,8 +8,11 @@
 #define ZAL_TEXTURES_DECODE_H
 
 #include "zal.h"
-#include "platform.h"
+#include "display/gfx.h"
+#include "platform/platform.h"
 #include "support/testutil.h"
+#include "textures/textures.h"
+#include "wad/wads.h"
 #include "ui/screen_check.h"
 
 #include <gtest/gtest.h>
