@@ -10,7 +10,9 @@
 #include "zal.h"
 #include "platform/platform.h"
 #include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
 #include "memory/memory.h"
+#include "textures/textures.h"
 #include "wad/wads.h"
 
 #include <cctype>
@@ -657,14 +659,11 @@ static int CmdDump(int argc, char *argv[])
     return 0;
 }
 
-static int CmdView(int, char *[])
+static int CmdView(int argc, char *argv[])
 {
-    /*
-     * Once the sprite viewer is part of the program it takes over here:
-     * InitGfx, ChooseSprite (-1, -1, "Sprite viewer", the name or NULL),
-     * TermGfx.
-     */
-    printf("[The sprite viewer is not available yet.]\n");
+    InitGfx();
+    ChooseSprite(-1, -1, "Sprite viewer", argc >= 2 ? argv[1] : nullptr);
+    TermGfx();
     return 0;
 }
 

@@ -94,8 +94,6 @@ TEST(Commands, EditAndCreateCheckTheirNumbers)
         {"e 1 0", "[Invalid game level number (0).]\n"},
         {"c 2 10", "[Invalid game level number (10).]\n"},
         {"c 2 y", "[Invalid game level number (Y).]\n"},
-        {"v", "[The sprite viewer is not available yet.]\n"},
-        {"view troo", "[The sprite viewer is not available yet.]\n"},
     });
 }
 
