@@ -10,8 +10,17 @@
  * first fault the user wants to see on the map.  Every fault shown is also
  * written to the debug log, under a heading per check.
  */
+#include "editobj/editobj.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "editor/editor.h"
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
+#include "ui/menus.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,17 @@
  * Each command is modal: it asks, changes the level through the object
  * operations and leaves redrawing the map to the editor loop.
  */
+#include "editobj/editobj.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
+#include "textures/textures.h"
+#include "ui/menus.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cmath>
 #include <cstring>

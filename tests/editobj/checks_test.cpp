@@ -18,7 +18,6 @@ class ChecksTest : public ObjectsTest
     {
         ObjectsTest::SetUp();
         screencheck::OpenScreen();
-        Quieter = 1;
     }
     void TearDown() override
     {

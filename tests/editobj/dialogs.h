@@ -8,6 +8,10 @@
 
 #include "objects/fixture.h"
 #include "ui/screen_check.h"
+#include "diagnostics/diagnostics.h"
+#include "editobj/editobj.h"
+#include "platform/keys.h"
+#include "ui/menus.h"
 
 #include <functional>
 #include <string>

@@ -22,7 +22,6 @@ class MiscTest : public ObjectsTest
     {
         ObjectsTest::SetUp();
         screencheck::OpenScreen();
-        Quieter = 1;
     }
     void TearDown() override
     {
