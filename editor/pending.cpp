@@ -35,13 +35,3 @@ void Preferences(int16_t, int16_t) { NotAvailable("Preferences"); }
 void CheckLevel(int16_t, int16_t) { NotAvailable("Checking the level"); }
 void Statistics(int16_t, int16_t) { NotAvailable("Statistics"); }
 void SaveLevelData(const char *) { NotAvailable("Saving"); }
-void ChooseFloorTexture(int16_t, int16_t, const char *, int16_t, char **,
-                        char *name)
-{
-    name[0] = '\0';
-}
-void ChooseWallTexture(int16_t, int16_t, const char *, int16_t, char **,
-                       char *name)
-{
-    name[0] = '\0';
-}

@@ -22,6 +22,9 @@ enum {                                  /* modifier keys held, for the probes */
 };
 /* A key press: SDL's names for its position and its key ("Keypad 8", "Up"). */
 int  SysProbeKey(const char *scancode, const char *key, int mods);
+/* The text a key press typed in the user's layout (UTF-8), as SDL's text
+   input sends it after the key. */
+int  SysProbeText(const char *utf8);
 /* The modifiers SDL believes held from now on (PROBE_ bits). */
 void SysProbeModState(int mods);
 int  SysProbeMouseMove(int x, int y);
