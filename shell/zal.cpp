@@ -10,7 +10,9 @@
 #include "zal.h"
 #include "platform/platform.h"
 #include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
 #include "memory/memory.h"
+#include "textures/textures.h"
 #include "wad/wads.h"
 
 #include <cctype>
@@ -122,7 +124,7 @@ static const char *const UsageLines[] = {
 
 static const char *const CreditLines[] = {
     "ZAL 1.0 -- DOOM level editor and WAD archive utility",
-    "A rebuild of a 1990s editor for today's Linux desktop, by the ZAL project.",
+    "Runs on Linux (SDL2 or headless); ? lists the commands, README.md the rest.",
 };
 
 /* ---------------------------------------------------------------- */
@@ -271,7 +273,7 @@ void ParseConfigFileOptions(const char *filename)
     }
     char line[1024];
     while (fgets(line, sizeof line, f) != nullptr) {
-        /* DOS read CR LF as one line end; so do we. */
+        /* A file written on Windows ends its lines in CR LF: one line end. */
         size_t len = strlen(line);
         if (len >= 2 && line[len - 2] == '\r' && line[len - 1] == '\n') {
             line[len - 2] = '\n';
@@ -658,14 +660,11 @@ static int CmdDump(int argc, char *argv[])
     return 0;
 }
 
-static int CmdView(int, char *[])
+static int CmdView(int argc, char *argv[])
 {
-    /*
-     * Once the sprite viewer is part of the program it takes over here:
-     * InitGfx, ChooseSprite (-1, -1, "Sprite viewer", the name or NULL),
-     * TermGfx.
-     */
-    printf("[The sprite viewer is not available yet.]\n");
+    InitGfx();
+    ChooseSprite(-1, -1, "Sprite viewer", argc >= 2 ? argv[1] : nullptr);
+    TermGfx();
     return 0;
 }
 
