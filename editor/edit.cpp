@@ -7,8 +7,18 @@
  * word each and carries out at most one command a pass, so that every
  * action has exactly one implementation.
  */
+#include "editor/editor.h"
 #include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "editobj/editobj.h"
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
 #include "platform.h"
+#include "keys.h"
+#include "ui/menus.h"
+#include "wad/wads.h"
 
 #include <cctype>
 #include <cstdio>
@@ -242,17 +252,6 @@ struct EditorState {
     int16_t       mission;
     int           leave;        /* the loop ends after this pass */
 };
-
-/* Screen to map, in 16 bits as the view's arithmetic is. */
-static int16_t MapX(int px)
-{
-    return (int16_t)(OrigX + (int16_t)((int16_t)(px - ScrCenterX) * Scale));
-}
-
-static int16_t MapY(int py)
-{
-    return (int16_t)(OrigY + (int16_t)((int16_t)(ScrCenterY - py) * Scale));
-}
 
 static int ShiftHeld(int shift)
 {

@@ -10,7 +10,8 @@
  * Tests drive the pauses with scripted keys: SysConsoleScriptKeys, or the
  * environment variable ZAL_CONSOLE_KEYS read at the first use.
  */
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/platform_testing.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -80,7 +81,7 @@ int SysConsoleReadLine(char *buf, size_t size, int *overlong)
     return got;
 }
 
-static void RestoreTerminal(void)
+void SysConsoleRestore(void)
 {
     if (RawActive) {
         tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
@@ -88,22 +89,30 @@ static void RestoreTerminal(void)
     }
 }
 
-static void RestoreOnSignal(int sig)
+static void (*SignalHook)(void) = nullptr;
+static volatile sig_atomic_t EndingOnSignal = 0;
+
+/* The terminal back, the program's own traces removed, then the end the
+   signal itself would have made (the shell sees 128 + its number). */
+static void EndOnSignal(int sig)
 {
-    if (RawActive) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
-        RawActive = 0;
+    if (!EndingOnSignal) {
+        EndingOnSignal = 1;
+        SysConsoleRestore();
+        if (SignalHook != nullptr)
+            SignalHook();
     }
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
-static void InstallRestore(void)
+/* Signals the program was started ignoring (nohup) stay ignored. */
+static void CatchTerminatingSignals(void)
 {
-    if (RestoreInstalled)
+    static int installed = 0;
+    if (installed)
         return;
-    RestoreInstalled = 1;
-    atexit(RestoreTerminal);
+    installed = 1;
     static const int sigs[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
     for (int sig : sigs) {
         struct sigaction sa = {};
@@ -111,10 +120,27 @@ static void InstallRestore(void)
         sigaction(sig, nullptr, &old);
         if (old.sa_handler == SIG_IGN)
             continue;
-        sa.sa_handler = RestoreOnSignal;
+        sa.sa_handler = EndOnSignal;
         sigemptyset(&sa.sa_mask);
+        for (int other : sigs)
+            sigaddset(&sa.sa_mask, other);
         sigaction(sig, &sa, nullptr);
     }
+}
+
+void SysOnTerminatingSignal(void (*fn)(void))
+{
+    SignalHook = fn;
+    CatchTerminatingSignals();
+}
+
+static void InstallRestore(void)
+{
+    if (RestoreInstalled)
+        return;
+    RestoreInstalled = 1;
+    atexit(SysConsoleRestore);
+    CatchTerminatingSignals();
 }
 
 int SysConsoleGetKey(void)
@@ -155,6 +181,6 @@ int SysConsoleGetKey(void)
         while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
         }
     }
-    RestoreTerminal();
+    SysConsoleRestore();
     return n == 1 ? ch : -1;
 }

@@ -9,7 +9,7 @@
  * (only the folders on the way are matched).  '\' separates components
  * just as '/' does.
  */
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -121,8 +121,8 @@ static std::string CreatePath(const char *name)
 }
 
 /*
- * A folder opens for reading here but never did on DOS, where it was no
- * file at all: refuse it, so that a folder is a file that does not exist.
+ * A folder opens for reading on Linux, but it is no file ZAL can read:
+ * refuse it, so that a folder is a file that does not exist.
  */
 static FILE *NoFolder(FILE *f)
 {
@@ -151,7 +151,7 @@ FILE *SysFileOpen(const char *name, const char *mode)
 
 FILE *SysFileCreate(const char *name, const char *mode)
 {
-    /* A DOS text mode letter means nothing here. */
+    /* A text mode letter ('t') means nothing on Linux. */
     std::string m;
     for (const char *c = mode; *c; c++)
         if (*c != 't')
@@ -197,24 +197,27 @@ int SysFileSame(const char *name, FILE *stream)
 
 FILE *SysTempFile(const char *prefix, char *name, size_t size)
 {
-    const char *dir = getenv("TMPDIR");
-    std::string tmpl = (dir != nullptr && *dir) ? dir : "/tmp";
-    while (tmpl.size() > 1 && tmpl.back() == '/')
-        tmpl.pop_back();
-    tmpl += "/";
-    tmpl += prefix;
-    tmpl += "XXXXXX";
-    if (tmpl.size() + 1 > size)
+    /* Built in the caller's buffer: this runs inside a refused allocation,
+       and a failure must name the path it tried. */
+    if (size == 0)
         return nullptr;
-    int fd = mkstemp(tmpl.data());
+    const char *dir = getenv("TMPDIR");
+    if (dir == nullptr || *dir == '\0')
+        dir = "/tmp";
+    size_t dirlen = strlen(dir);
+    while (dirlen > 1 && dir[dirlen - 1] == '/')
+        dirlen--;
+    int n = snprintf(name, size, "%.*s/%sXXXXXX", (int)dirlen, dir, prefix);
+    if (n < 0 || (size_t)n >= size)
+        return nullptr;
+    int fd = mkstemp(name);
     if (fd < 0)
         return nullptr;
     FILE *f = fdopen(fd, "w+b");
     if (f == nullptr) {
         close(fd);
-        unlink(tmpl.c_str());
+        unlink(name);
         return nullptr;
     }
-    memcpy(name, tmpl.c_str(), tmpl.size() + 1);
     return f;
 }

@@ -8,8 +8,14 @@
 #define ZAL_LOOP_HELPERS_H
 
 #include "zal.h"
+#include "display/gfx.h"
+#include "editor/editor.h"
+#include "level/levels.h"
+#include "objects/objects.h"
 #include "platform.h"
 #include "sys_local.h"
+#include "vocabulary/vocabulary.h"
+#include "wad/wads.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

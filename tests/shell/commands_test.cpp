@@ -104,8 +104,6 @@ TEST(Commands, EditAndCreateCheckTheirNumbers)
         {"e 1 0", "[Invalid game level number (0).]\n"},
         {"c 2 10", "[Invalid game level number (10).]\n"},
         {"c 2 y", "[Invalid game level number (Y).]\n"},
-        {"v", "[The sprite viewer is not available yet.]\n"},
-        {"view troo", "[The sprite viewer is not available yet.]\n"},
     }, {}, {"ZAL_EVENTS=esc.txt"});
 }
 
@@ -311,7 +309,7 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
     EXPECT_EQ(rep[5].substr(0, dump_head.size()), dump_head);
 }
 
-/* Lines from a file written on DOS end in CR LF; the CR is no part of them. */
+/* Lines from a file written on Windows end in CR LF; the CR is no part of them. */
 TEST(Commands, LinesEndingInCrLfWork)
 {
     std::string crlf = MakeTempDir("crlf");
