@@ -40,11 +40,13 @@ static int16_t Warnings = 0;           /* lists no partition line was found for 
  */
 static struct {
     int      active;
-    Vertex  *verts;             /* room for MaxCount Vertices */
+    Vertex  *verts;
     int32_t  numverts;          /* in use */
+    int32_t  capverts;          /* room for */
     int32_t  levelverts;        /* the level's own, at the start */
     int16_t *sidesector;        /* 2 per LineDef */
     int32_t  numsegs;           /* Segs made so far */
+    int32_t  capsegs;           /* room in the scratch arrays */
     int32_t  numnodes;          /* Nodes made so far */
     Seg    **seg;               /* scratch: the list's Segs */
     int32_t *sx, *sy, *ex, *ey; /* scratch: their ends */
@@ -332,9 +334,19 @@ static int32_t LoadScratch(Seg *list)
     return n;
 }
 
+static void FreeScratch(void)
+{
+    FreeFarMemory(B.seg);
+    FreeFarMemory(B.sx);
+    B.seg = nullptr;
+    B.sx = B.sy = B.ex = B.ey = nullptr;
+}
+
 /* Gives the scratch arrays room for count Segs; 0 when memory ran out. */
 static int AllocScratch(int32_t count)
 {
+    FreeScratch();
+    B.capsegs = count;
     B.seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
     B.sx = (int32_t *)TryGetFarMemory((uint32_t)(count * 4 * sizeof(int32_t)));
     if (B.seg == nullptr || B.sx == nullptr)
@@ -343,14 +355,6 @@ static int AllocScratch(int32_t count)
     B.ex = B.sy + count;
     B.ey = B.ex + count;
     return 1;
-}
-
-static void FreeScratch(void)
-{
-    FreeFarMemory(B.seg);
-    FreeFarMemory(B.sx);
-    B.seg = nullptr;
-    B.sx = B.sy = B.ex = B.ey = nullptr;
 }
 
 Seg *FindNodeLine(Seg *list)
@@ -480,6 +484,24 @@ static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
     }
     if (B.numsegs >= MaxCount) {
         Fail(cur->linedef, "too many Segs (more than %d)", (int)MaxCount);
+        return 0;
+    }
+    /* Room grows by doubling; the scratch arrays are dead during a step. */
+    if (B.numverts == B.capverts) {
+        int32_t cap = B.capverts * 2 < MaxCount ? B.capverts * 2 : MaxCount;
+        Vertex *block = (Vertex *)TryGetFarMemory((uint32_t)(cap * sizeof(Vertex)));
+        if (block == nullptr) {
+            FailMemory();
+            return 0;
+        }
+        memcpy(block, B.verts, (size_t)B.numverts * sizeof(Vertex));
+        FreeFarMemory(B.verts);
+        B.verts = block;
+        B.capverts = cap;
+    }
+    if (B.numsegs == B.capsegs
+        && !AllocScratch(B.capsegs * 2 < MaxCount ? B.capsegs * 2 : MaxCount)) {
+        FailMemory();
         return 0;
     }
     Seg *piece = (Seg *)TryGetFarMemory(sizeof(Seg));
@@ -728,11 +750,12 @@ static int StartBuild(Seg *list, int32_t count)
              wide ? "west to east" : "south to north", (int)MaxCount);
         return 0;
     }
-    B.verts = (Vertex *)TryGetFarMemory(MaxCount * sizeof(Vertex));
+    B.capverts = NumVertexes + 64 < MaxCount ? NumVertexes + 64 : MaxCount;
+    B.verts = (Vertex *)TryGetFarMemory((uint32_t)(B.capverts * sizeof(Vertex)));
     B.sidesector = (int16_t *)TryGetFarMemory(
         (uint32_t)(2 * (NumLineDefs + 1) * sizeof(int16_t)));
     if (B.verts == nullptr || B.sidesector == nullptr
-        || !AllocScratch(MaxCount)) {
+        || !AllocScratch(count + 64 < MaxCount ? count + 64 : MaxCount)) {
         FailMemory();
         return 0;
     }
