@@ -4,7 +4,8 @@
  * not what its whole length would.
  */
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,12 @@
  * small geometry helpers.  Everything reaches the screen through the
  * Sys...Screen functions of the platform layer.
  */
+#include "display/gfx.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "wad/wads.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,6 +32,28 @@ static char ChosenDriver[16] = "VGA";   /* the choice of the first start */
 static int ChosenMode = 2;
 static int Vga256 = 0;                  /* 0 not installed, 1 installed, -1 failed */
 static int16_t TextX = 0, TextY = 0;    /* where DrawScreenText goes on */
+
+/* A fatal error shows the screen a moment, then gives the console back
+   for its message. */
+static void CloseScreenOnFatal(void)
+{
+    if (GfxMode != 0) {
+        SysDelay(1000);
+        TermGfx();
+    }
+}
+[[maybe_unused]] static const bool GfxRegistered =
+    (RegisterCleanUp(CloseScreenOnFatal, CLEANUP_SCREEN), true);
+
+int16_t SetScale(int scale)
+{
+    if (scale < MIN_SCALE)
+        scale = MIN_SCALE;
+    if (scale > MAX_SCALE)
+        scale = MAX_SCALE;
+    Scale = (int16_t)scale;
+    return Scale;
+}
 
 static int IsStandardVga(const char *driver, int mode)
 {

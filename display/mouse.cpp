@@ -3,8 +3,9 @@
  * screen, position and buttons, moving and confining the pointer.  What
  * the buttons mean is for the menus and the editor to decide.
  */
+#include "display/gfx.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 int16_t UseMouse = 0;
 
@@ -43,4 +44,16 @@ void SetMouseCoords(int16_t x, int16_t y)
 void ResetMouseLimits(void)
 {
     SysMouseLimits(0, 0, ScrMaxX, ScrMaxY);
+}
+
+void HideMousePointerIfUsed(void)
+{
+    if (UseMouse)
+        HideMousePointer();
+}
+
+void ShowMousePointerIfUsed(void)
+{
+    if (UseMouse)
+        ShowMousePointer();
 }

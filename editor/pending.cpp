@@ -4,35 +4,20 @@
  * deletes its entry here in the same change.
  */
 
+#include "editor/editor.h"
 #include "zal.h"
+#include "level/levels.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
+#include "objects/objects.h"
+#include "editobj/editobj.h"
+#include "textures/textures.h"
 
 static void NotAvailable(const char *what)
 {
     Notify(-1, -1, what, "is not available in this build yet.");
 }
 
-void DrawMap(int16_t, int16_t) { ClearScreen(); }
-void DisplayHelp(int16_t, int16_t) { NotAvailable("The help screen"); }
-void GoToObject(int16_t, int16_t) {}
-void CenterMapAroundCoords(int16_t xpos, int16_t ypos)
-{
-    OrigX = xpos;
-    OrigY = ypos;
-}
-void ConvertSelection(int16_t, int16_t, SelectionList *list)
-{
-    ForgetSelection(list);
-}
-int16_t InsertLineDefsAlongVertices(SelectionList *, int)
-{
-    NotAvailable("Joining Vertices");
-    return -1;
-}
-int InsertSectorFromLineDefs(SelectionList *)
-{
-    NotAvailable("Making a Sector");
-    return 0;
-}
 void DisplayObjectInfo(int16_t, int16_t) {}
 void EditObjectsInfo(int16_t, int16_t, int16_t, SelectionList)
 {
@@ -50,13 +35,3 @@ void Preferences(int16_t, int16_t) { NotAvailable("Preferences"); }
 void CheckLevel(int16_t, int16_t) { NotAvailable("Checking the level"); }
 void Statistics(int16_t, int16_t) { NotAvailable("Statistics"); }
 void SaveLevelData(const char *) { NotAvailable("Saving"); }
-void ChooseFloorTexture(int16_t, int16_t, const char *, int16_t, char **,
-                        char *name)
-{
-    name[0] = '\0';
-}
-void ChooseWallTexture(int16_t, int16_t, const char *, int16_t, char **,
-                       char *name)
-{
-    name[0] = '\0';
-}

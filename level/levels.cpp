@@ -8,7 +8,12 @@
  * ...) are never loaded: saving rebuilds them.
  */
 
+#include "level/levels.h"
 #include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "wad/wads.h"
+#include "ui/menus.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,21 +38,26 @@ int16_t NumFTexture = 0;
 /* Counts and object numbers are 16-bit, as the level format has them. */
 #define MAX_OBJECTS 32767
 
+/* The swapper moves the five arrays, brought back in this order, and a
+   fatal error releases them and the name lists. */
+static bool RegisterLevel(void)
+{
+    RegisterSwapArray(KIND_THING,   &Things,   &NumThings,   sizeof(Thing));
+    RegisterSwapArray(KIND_LINEDEF, &LineDefs, &NumLineDefs, sizeof(LineDef));
+    RegisterSwapArray(KIND_SIDEDEF, &SideDefs, &NumSideDefs, sizeof(SideDef));
+    RegisterSwapArray(KIND_VERTEX,  &Vertexes, &NumVertexes, sizeof(Vertex));
+    RegisterSwapArray(KIND_SECTOR,  &Sectors,  &NumSectors,  sizeof(Sector));
+    RegisterCleanUp(ForgetLevelData, CLEANUP_LEVEL);
+    RegisterCleanUp(ForgetWTextureNames, CLEANUP_TABLES);
+    RegisterCleanUp(ForgetFTextureNames, CLEANUP_TABLES);
+    return true;
+}
+[[maybe_unused]] static const bool LevelRegistered = RegisterLevel();
+
 
 /* ------------------------------------------------------------------ */
 /* Loading                                                             */
 /* ------------------------------------------------------------------ */
-
-static int16_t Le16At(const uint8_t *p)
-{
-    return (int16_t)(uint16_t)(p[0] | p[1] << 8);
-}
-
-static int32_t Le32At(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 |
-                     (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
 
 /* Level data entries follow the marker; the first of each name after it. */
 static MasterEntry *FindLevelEntry(const char *levelname, const char *name)
@@ -88,11 +98,11 @@ static void ReadThings(const MasterEntry *e)
         uint8_t b[10];
         BasicWadRead(e->wad, b, sizeof b);
         Thing &t = Things[i];
-        t.x     = Le16At(b + 0);
-        t.y     = Le16At(b + 2);
-        t.angle = Le16At(b + 4);
-        t.type  = Le16At(b + 6);
-        t.flags = Le16At(b + 8);
+        t.x     = GetLe16(b + 0);
+        t.y     = GetLe16(b + 2);
+        t.angle = GetLe16(b + 4);
+        t.type  = GetLe16(b + 6);
+        t.flags = GetLe16(b + 8);
     }
 }
 
@@ -114,13 +124,13 @@ static void ReadLineDefs(const MasterEntry *e, int16_t *used,
         uint8_t b[14];
         BasicWadRead(e->wad, b, sizeof b);
         LineDef &ld = LineDefs[i];
-        ld.start_vertex   = Le16At(b + 0);
-        ld.end_vertex     = Le16At(b + 2);
-        ld.flags          = Le16At(b + 4);
-        ld.type           = Le16At(b + 6);
-        ld.tag            = Le16At(b + 8);
-        ld.first_sidedef  = Le16At(b + 10);
-        ld.second_sidedef = Le16At(b + 12);
+        ld.start_vertex   = GetLe16(b + 0);
+        ld.end_vertex     = GetLe16(b + 2);
+        ld.flags          = GetLe16(b + 4);
+        ld.type           = GetLe16(b + 6);
+        ld.tag            = GetLe16(b + 8);
+        ld.first_sidedef  = GetLe16(b + 10);
+        ld.second_sidedef = GetLe16(b + 12);
         for (int16_t v : { ld.start_vertex, ld.end_vertex }) {
             if (v < 0 || v >= table_size)
                 ProgError("LineDef #%d of level %.8s uses Vertex #%d, but "
@@ -144,13 +154,73 @@ static void ReadSideDefs(const MasterEntry *e)
         uint8_t b[30];
         BasicWadRead(e->wad, b, sizeof b);
         SideDef &sd = SideDefs[i];
-        sd.x_offset = Le16At(b + 0);
-        sd.y_offset = Le16At(b + 2);
+        sd.x_offset = GetLe16(b + 0);
+        sd.y_offset = GetLe16(b + 2);
         memcpy(sd.upper_texture,  b + 4,  8);
         memcpy(sd.lower_texture,  b + 12, 8);
         memcpy(sd.normal_texture, b + 20, 8);
-        sd.sector = Le16At(b + 28);
+        sd.sector = GetLe16(b + 28);
     }
+}
+
+/*
+ * Gives every LineDef side its own SideDef: a level whose sides share one
+ * (some tools pack them) gets a copy, appended, for every side after the
+ * first that names it, so that changing one side never changes another.
+ * Numbers outside the array stay as they are.
+ */
+static void UnpackSideDefs(void)
+{
+    if (NumSideDefs <= 0 || NumLineDefs <= 0)
+        return;
+    uint8_t *taken = (uint8_t *)GetFarMemory((uint32_t)NumSideDefs);
+    memset(taken, 0, (size_t)NumSideDefs);
+    int32_t copies = 0;
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    for (int16_t i = 0; i < NumLineDefs; i++)
+        for (int16_t sd : { LineDefs[i].first_sidedef,
+                            LineDefs[i].second_sidedef })
+            if (sd >= 0 && sd < NumSideDefs) {
+                if (taken[sd])
+                    copies++;
+                taken[sd] = 1;
+            }
+    if (copies == 0) {
+        FreeFarMemory(taken);
+        ObjectsNeeded(0);
+        return;
+    }
+    int32_t total = NumSideDefs + copies;
+    if (total > MAX_OBJECTS)
+        ProgError("level %.8s needs %ld SideDefs once each LineDef side "
+                  "has its own, more than %d", Level->entry.name, (long)total,
+                  MAX_OBJECTS);
+
+    /* The new block first: taking it may swap the arrays out and back. */
+    SideDef *block = (SideDef *)GetFarMemory((uint32_t)total * sizeof *block);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    int16_t next = NumSideDefs;
+    memcpy(block, SideDefs, (size_t)NumSideDefs * sizeof *block);
+    memset(taken, 0, (size_t)NumSideDefs);
+    for (int16_t i = 0; i < NumLineDefs; i++)
+        for (int16_t *side : { &LineDefs[i].first_sidedef,
+                               &LineDefs[i].second_sidedef }) {
+            int16_t sd = *side;
+            if (sd < 0 || sd >= NumSideDefs)
+                continue;
+            if (taken[sd]) {
+                block[next] = block[sd];
+                *side = next++;
+            }
+            taken[sd] = 1;
+        }
+    FreeFarMemory(SideDefs);
+    SideDefs = block;
+    NumSideDefs = next;
+    FreeFarMemory(taken);
+    ObjectsNeeded(0);
+    LogMessage("level %.8s: %ld LineDef sides shared a SideDef; each got "
+               "its own copy\n", Level->entry.name, (long)copies);
 }
 
 /*
@@ -189,8 +259,8 @@ static void ReadVertexes(const MasterEntry *e, int16_t *used,
         if (kept >= NumVertexes)
             ProgError("inconsistency in the Vertexes data\n");
         Vertex &vx = Vertexes[kept++];
-        vx.x = Le16At(b + 0);
-        vx.y = Le16At(b + 2);
+        vx.x = GetLe16(b + 0);
+        vx.y = GetLe16(b + 2);
         if (vx.x < MapMinX) MapMinX = vx.x;
         if (vx.x > MapMaxX) MapMaxX = vx.x;
         if (vx.y < MapMinY) MapMinY = vx.y;
@@ -223,13 +293,13 @@ static void ReadSectors(const MasterEntry *e)
         uint8_t b[26];
         BasicWadRead(e->wad, b, sizeof b);
         Sector &s = Sectors[i];
-        s.floor_height   = Le16At(b + 0);
-        s.ceiling_height = Le16At(b + 2);
+        s.floor_height   = GetLe16(b + 0);
+        s.ceiling_height = GetLe16(b + 2);
         memcpy(s.floor_texture,   b + 4,  8);
         memcpy(s.ceiling_texture, b + 12, 8);
-        s.light = Le16At(b + 20);
-        s.type  = Le16At(b + 22);
-        s.tag   = Le16At(b + 24);
+        s.light = GetLe16(b + 20);
+        s.type  = GetLe16(b + 22);
+        s.tag   = GetLe16(b + 24);
     }
 }
 
@@ -265,6 +335,7 @@ void ReadLevelData(int16_t episode, int16_t mission)
     ReadThings(things);
     ReadLineDefs(linedefs, used, table_size, file_vertices);
     ReadSideDefs(sidedefs);
+    UnpackSideDefs();
     if (used) {
         ReadVertexes(vertexes, used, table_size);
         FreeFarMemory(used);
@@ -353,7 +424,7 @@ static void AddTextureNames(const MasterEntry *e)
     uint8_t b[8];
     BasicWadSeek(e->wad, e->entry.offset);
     BasicWadRead(e->wad, b, 4);
-    int32_t n = Le32At(b);
+    int32_t n = GetLe32(b);
     if (n < 0 || n > (size - 4) / 4) {
         printf("Warning: %.8s claims %ld textures, which do not fit in its "
                "%ld bytes; its names are skipped.\n", what, (long)n,
@@ -377,7 +448,7 @@ static void AddTextureNames(const MasterEntry *e)
         done += piece;
     }
     for (int32_t i = 0; i < n; i++) {
-        int32_t off = Le32At(offsets + 4 * i);
+        int32_t off = GetLe32(offsets + 4 * i);
         int64_t where = (int64_t)e->entry.offset + off;
         if (off < 0 || off > size - 8 || where > INT32_MAX) {
             printf("Warning: texture #%ld of %.8s lies outside the entry; "

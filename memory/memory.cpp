@@ -3,18 +3,42 @@
  *
  * Every block of the program comes from here.  When the heap refuses, the
  * level arrays are swapped out (FreeSomeMemory) and the request is tried
- * once more; a second refusal ends the program.  Sizes are rounded as the
- * DOS heap did, so that blocks are reused well when they grow and shrink.
+ * once more; a second refusal ends the program.  Sizes of 1 KB or more are
+ * rounded up to 4 KB pages, so that blocks are reused well when they grow
+ * and shrink.
  *
  * Each block carries a small header with its rounded size, so that tests
- * can give the heap a byte budget (HeapBudget) and watch it refuse.
+ * can give the heap a byte budget (SetHeapBudget) and watch it refuse.
  */
+#include "memory/memory.h"
 #include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory_testing.h"
+#include "platform.h"
 
 #include <cstdlib>
 #include <cstring>
 
-long    HeapBudget = -1;
+/* Bytes the heap may still hand out; -1 unlimited. */
+static long HeapBudget = -1;
+
+void SetHeapBudget(long bytes)
+{
+    HeapBudget = bytes < 0 ? -1 : bytes;
+}
+
+long HeapBudgetLeft(void)
+{
+    return HeapBudget;
+}
+
+unsigned long FreeMemoryLeft(void)
+{
+    unsigned long bytes = SysFreeMemory();
+    if (HeapBudget >= 0 && (unsigned long)HeapBudget < bytes)
+        bytes = (unsigned long)HeapBudget;
+    return bytes;
+}
 
 static int16_t SwapAlwaysFromEnvironment(void)
 {
@@ -135,7 +159,7 @@ static void HeapRelease(void *ptr)
     free(h);
 }
 
-/* A near block's rounded size must fit the 16 bits it had on DOS. */
+/* A near block's rounded size must fit its 16-bit size. */
 static int NearSizeFits(unsigned long long rounded)
 {
     return rounded <= 65535;

@@ -1,5 +1,5 @@
 /*
- * swapmem.cpp -- moving the level's five object arrays out to temporary
+ * swapmem.cpp -- moving the arrays the level registers out to temporary
  * files when the heap runs short, and back when an operation needs them.
  *
  * Every operation declares the arrays it touches with ObjectsNeeded; those
@@ -8,85 +8,76 @@
  * array is swapped out and holds the array's bytes, nothing else.
  */
 
-#include "zal.h"
-#include "platform.h"
+#include "memory/memory.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
 
 #include <cstdlib>
 #include <cstring>
 
-/* Swap names hold NOT_SWAPPED while the array is in memory. */
-static const char NOT_SWAPPED[] = "...";
 #define SWAP_NAME_SIZE 128      /* names fit in 127 characters */
 #define SWAP_PIECE     32768    /* files are moved in pieces of this size */
-
-/* Need flags: 1 when the kind was named in the latest ObjectsNeeded. */
-static int16_t NeedThings, NeedLineDefs, NeedSideDefs, NeedVertexes,
-               NeedSectors;
-/* Swap names: NOT_SWAPPED, or the temporary file holding the array. */
-static char ThingsH[SWAP_NAME_SIZE]   = "...";
-static char LineDefsH[SWAP_NAME_SIZE] = "...";
-static char SideDefsH[SWAP_NAME_SIZE] = "...";
-static char VertexesH[SWAP_NAME_SIZE] = "...";
-static char SectorsH[SWAP_NAME_SIZE]  = "...";
+#define MAX_SWAP       8        /* arrays that may register */
 
 /*
- * The five swappable arrays in the order they are brought back: the kind
- * that names it, its need flag, its swap name, its record size, and a flag
+ * The swappable arrays in the order they are brought back, as their owner
+ * registered them: the kind that names it, where the owner keeps the
+ * array's pointer and count, its record size, a need flag (set when the
+ * kind was named in the latest ObjectsNeeded), its swap name (empty while
+ * the array is in memory, else the temporary file holding it), and a flag
  * set while the array is being read back (so that a swap nested in that
- * read's allocation does not read it a second time).
+ * read's allocation does not read it a second time).  A plain array,
+ * zero before any constructor runs, so owners may register from their
+ * static initialisers.
  */
 static struct {
     int16_t  kind;
-    int16_t *need;
-    char    *name;
+    void    *slot;
+    int16_t *count;
     uint32_t record_size;
+    int16_t  need;
+    char     name[SWAP_NAME_SIZE];
     int16_t  incoming;
-} Swap[] = {
-    { KIND_THING,   &NeedThings,   ThingsH,   sizeof(Thing),   0 },
-    { KIND_LINEDEF, &NeedLineDefs, LineDefsH, sizeof(LineDef), 0 },
-    { KIND_SIDEDEF, &NeedSideDefs, SideDefsH, sizeof(SideDef), 0 },
-    { KIND_VERTEX,  &NeedVertexes, VertexesH, sizeof(Vertex),  0 },
-    { KIND_SECTOR,  &NeedSectors,  SectorsH,  sizeof(Sector),  0 },
-};
-enum { NUM_SWAP = sizeof Swap / sizeof Swap[0] };
+} Swap[MAX_SWAP];
+static int NumSwap;
 
-/* The level global holding slot i's array. */
+void RegisterSwapArray(int16_t kind, void *array_slot, int16_t *count,
+                       uint32_t record_size)
+{
+    for (int i = 0; i < NumSwap; i++)
+        if (Swap[i].kind == kind)
+            return;
+    if (NumSwap == MAX_SWAP || array_slot == nullptr || count == nullptr)
+        return;
+    Swap[NumSwap].kind = kind;
+    Swap[NumSwap].slot = array_slot;
+    Swap[NumSwap].count = count;
+    Swap[NumSwap].record_size = record_size;
+    NumSwap++;
+}
+
+/* The owner's pointers are copied byte-wise: they are Thing *, LineDef *
+   and so on, which may not be read or written through a void * lvalue. */
 static void *ArrayOf(int i)
 {
-    switch (i) {
-    case 0:  return Things;
-    case 1:  return LineDefs;
-    case 2:  return SideDefs;
-    case 3:  return Vertexes;
-    default: return Sectors;
-    }
+    void *array;
+    memcpy(&array, Swap[i].slot, sizeof array);
+    return array;
 }
 
 static void SetArrayOf(int i, void *array)
 {
-    switch (i) {
-    case 0:  Things   = (Thing *)array;   break;
-    case 1:  LineDefs = (LineDef *)array; break;
-    case 2:  SideDefs = (SideDef *)array; break;
-    case 3:  Vertexes = (Vertex *)array;  break;
-    default: Sectors  = (Sector *)array;  break;
-    }
+    memcpy(Swap[i].slot, &array, sizeof array);
 }
 
 static int16_t CountOf(int i)
 {
-    switch (i) {
-    case 0:  return NumThings;
-    case 1:  return NumLineDefs;
-    case 2:  return NumSideDefs;
-    case 3:  return NumVertexes;
-    default: return NumSectors;
-    }
+    return *Swap[i].count;
 }
 
 static bool IsSwappedOut(int i)
 {
-    return strcmp(Swap[i].name, NOT_SWAPPED) != 0;
+    return Swap[i].name[0] != '\0';
 }
 
 static uint32_t BytesOf(int i)
@@ -97,13 +88,15 @@ static uint32_t BytesOf(int i)
 /* Deletes every temporary file still held; the arrays in them are lost. */
 static void RemoveSwapFiles(void)
 {
-    for (int i = 0; i < NUM_SWAP; i++) {
+    for (int i = 0; i < NumSwap; i++) {
         if (IsSwappedOut(i))
             remove(Swap[i].name);
-        strcpy(Swap[i].name, NOT_SWAPPED);
+        Swap[i].name[0] = '\0';
         Swap[i].incoming = 0;
     }
 }
+[[maybe_unused]] static const bool SwapFilesRegistered =
+    (RegisterCleanUp(RemoveSwapFiles, CLEANUP_LEVEL), true);
 
 /*
  * Writes slot i's array to a new temporary file and frees it.  The file is
@@ -176,39 +169,39 @@ static void *SwapIn(int i)
     }
     fclose(file);
     remove(name);
-    strcpy(name, NOT_SWAPPED);
+    name[0] = '\0';
     Swap[i].incoming = 0;
     return data;
 }
 
 void InitSwap(void)
 {
-    for (int i = 0; i < NUM_SWAP; i++) {
-        strcpy(Swap[i].name, NOT_SWAPPED);
-        *Swap[i].need = 0;
+    for (int i = 0; i < NumSwap; i++) {
+        Swap[i].name[0] = '\0';
+        Swap[i].need = 0;
         Swap[i].incoming = 0;
     }
 }
 
 void ObjectsNeeded(int kind, ...)
 {
-    for (int i = 0; i < NUM_SWAP; i++)
-        *Swap[i].need = 0;
+    for (int i = 0; i < NumSwap; i++)
+        Swap[i].need = 0;
     va_list ap;
     va_start(ap, kind);
     /* Segs, SSectors and Nodes are never swapped: named, they do nothing. */
     for (int k = kind; k > 0; k = va_arg(ap, int))
-        for (int i = 0; i < NUM_SWAP; i++)
+        for (int i = 0; i < NumSwap; i++)
             if (Swap[i].kind == k)
-                *Swap[i].need = 1;
+                Swap[i].need = 1;
     va_end(ap);
     SwapInObjects();
 }
 
 void SwapInObjects(void)
 {
-    for (int i = 0; i < NUM_SWAP; i++)
-        if (*Swap[i].need && CountOf(i) > 0 && !ArrayOf(i)) {
+    for (int i = 0; i < NumSwap; i++)
+        if (Swap[i].need && CountOf(i) > 0 && !ArrayOf(i)) {
             void *array = SwapIn(i);
             if (array)
                 SetArrayOf(i, array);
@@ -217,7 +210,7 @@ void SwapInObjects(void)
 
 void FreeSomeMemory(void)
 {
-    for (int i = NUM_SWAP - 1; i >= 0; i--)
+    for (int i = NumSwap - 1; i >= 0; i--)
         if (CountOf(i) > 0 && ArrayOf(i))
             SwapOut(i);
     SwapInObjects();
@@ -230,7 +223,7 @@ void ForgetSwappedObjects(void)
 
 const char *GetSwapFileName(int16_t kind)
 {
-    for (int i = 0; i < NUM_SWAP; i++)
+    for (int i = 0; i < NumSwap; i++)
         if (Swap[i].kind == kind)
             return IsSwappedOut(i) ? Swap[i].name : nullptr;
     return nullptr;

@@ -16,7 +16,12 @@
  * Coordinates and differences are 16-bit, as the level format's are; the
  * side tests compare 32-bit products and never subtract them.
  */
+#include "nodes/nodes.h"
 #include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
 
 #include <cstring>
 #include <initializer_list>

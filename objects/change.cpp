@@ -12,7 +12,12 @@
  * call that may allocate and declares its needs again after each nested
  * operation, which makes its own declaration.
  */
-#include "objects.h"
+#include "objects/objects.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "display/gfx.h"
+#include "objects/objects_local.h"
 
 #include <algorithm>
 
@@ -97,6 +102,16 @@ void InsertObject(int16_t kind, int16_t copyfrom, int16_t xpos, int16_t ypos)
         ObjectsNeeded(KIND_LINEDEF, 0);
         if (copyfrom >= NumLineDefs)
             copyfrom = -1;
+        if (copyfrom < 0 && NumVertexes == 0) {
+            /* A LineDef's Vertices always exist: every redraw, check and
+               save follows them unchecked.  In a level without any, make
+               two at the insert point, 64 units apart. */
+            InsertObject(KIND_VERTEX, -1, xpos, ypos);
+            InsertObject(KIND_VERTEX, -1,
+                         (int16_t)(xpos <= 32767 - 64 ? xpos + 64 : xpos - 64),
+                         ypos);
+            ObjectsNeeded(KIND_LINEDEF, 0);
+        }
         AppendRecord(LineDefs, NumLineDefs);
         LineDef &ld = LineDefs[NumLineDefs - 1];
         if (copyfrom >= 0) {
@@ -472,7 +487,7 @@ int MoveObjectsToCoords(int16_t kind, SelectionList list, int16_t newx,
     /* LineDefs and Sectors are not snapped here but through their Vertices
        below, so without a grid the reference point of a drag start keeps
        its odd units and the first step may move them by a distance that is
-       no multiple of 8, as the editor always did. */
+       no multiple of 8; only the Vertices' new places are rounded. */
     if (!list) {
         DragRefX = newx;
         DragRefY = newy;

@@ -5,8 +5,13 @@
  * share a tag with them (light red) are drawn in exclusive-or mode, so that
  * drawing the same mark a second time takes it off the screen again.
  */
-#include "objects.h"
-#include "platform.h"
+#include "objects/objects.h"
+#include "zal.h"
+#include "platform/platform.h"
+#include "memory/memory.h"
+#include "display/gfx.h"
+#include "objects/objects_local.h"
+#include "vocabulary/vocabulary.h"
 
 /* The square around a point, half side m map units. */
 static void DrawSquare(int16_t x, int16_t y, int16_t m)

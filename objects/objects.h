@@ -1,65 +1,110 @@
 /*
- * objects.h -- small helpers shared by the files of objects/ only.
- *
- * The rest of the program sees the object operations through zal.h.  These
- * helpers follow the cross-references between the level records, treating
- * a reference that leads outside its array like -1 (none).  The arrays they
- * read must have been declared with ObjectsNeeded.
+ * objects.h -- selection, picking, highlighting and every operation on the
+ * level's objects.
  */
-#ifndef ZAL_OBJECTS_H
-#define ZAL_OBJECTS_H
+#ifndef ZAL_OBJECTS_OBJECTS_H
+#define ZAL_OBJECTS_OBJECTS_H
 
 #include "zal.h"
 
-#include <cstring>
-
 /*
- * The middle of two coordinates, truncating toward zero.  The sum is taken
- * in 32 bits: a 16-bit sum wraps for points beyond +-16384 and would put the
- * middle on the far side of the map.
+ * Every operation declares the arrays it reads with ObjectsNeeded and
+ * keeps no pointer into them across an allocation.  A SideDef or Sector
+ * number outside its array counts as none (-1) wherever it is followed.
  */
-static inline int16_t Middle(int16_t a, int16_t b)
-{
-    return (int16_t)(((int32_t)a + b) / 2);
-}
 
-/* The Sector of a SideDef, or -1 when the SideDef or its Sector is none. */
-static inline int16_t SideSector(int16_t sd)
-{
-    sd = RefSideDef(sd);
-    return sd < 0 ? (int16_t)-1 : RefSector(SideDefs[sd].sector);
-}
+/* 1 when the number is in the list, else 0. */
+int  IsSelected(SelectionList list, int16_t objnum);
+/* Puts a number (0 or more) in front of the list; a negative one is a BUG. */
+void SelectObject(SelectionList *list, int16_t objnum);
+/* Takes the number out of the list, if there; a negative one is a BUG. */
+void UnSelectObject(SelectionList *list, int16_t objnum);
+/* Frees every record of the list, which becomes empty. */
+void ForgetSelection(SelectionList *list);
+/* The highest valid number of a kind; -1 when it has none (Nodes never). */
+int16_t GetMaxObjectNum(int16_t kind);
+/* The lowest-numbered object of a kind at the box (corners in any order),
+   a Sector by a ray cast east from its centre; -1 when there is none. */
+int16_t GetCurObject(int16_t kind, int16_t x0, int16_t y0,
+                     int16_t x1, int16_t y1);
+/* A new list, highest number first, of the objects of a kind in the box:
+   LineDefs with both ends in it, Sectors with every LineDef in it. */
+SelectionList SelectObjectsInBox(int16_t kind, int16_t x0, int16_t y0,
+                                 int16_t x1, int16_t y1);
+/* 1 when some point of the LineDef lies in the box (x0 <= x1, y0 <= y1). */
+int  IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0,
+                     int16_t x1, int16_t y1);
+/* Draws an object's mark in exclusive-or mode (drawn twice, it is gone),
+   with the objects that share its tag in light red. */
+void HighlightObject(int16_t kind, int16_t objnum, int16_t colour);
+/* Marks every object of the list in green. */
+void HighlightSelection(int16_t kind, SelectionList list);
 
-/* 1 when one of the LineDef's SideDefs exists and belongs to Sector s. */
-static inline int LineDefBorders(int16_t ld, int16_t s)
-{
-    return s >= 0 && (SideSector(LineDefs[ld].first_sidedef) == s ||
-                      SideSector(LineDefs[ld].second_sidedef) == s);
-}
+/* Appends one object (the new count - 1), with the defaults or the fields
+   of object copyfrom; x and y place Things and Vertices, Vertices rounded
+   down to multiples of 8.  A new LineDef has no SideDefs. */
+void InsertObject(int16_t kind, int16_t copyfrom, int16_t xpos, int16_t ypos);
+/* Deletes one object with everything that depends on it. */
+void DeleteObject(int16_t kind, int16_t objnum);
+/* Deletes the listed objects with their dependents and renumbers the rest
+   (the list with them, as it goes); the list ends empty. */
+void DeleteObjects(int16_t kind, SelectionList *list);
+/* Duplicates the objects with the Vertices, LineDefs and SideDefs they
+   need; the list then names the copies. */
+void CopyObjects(int16_t kind, SelectionList list);
+/* Moves the objects by the step from the drag's reference point to (x, y)
+   snapped to the grid (or Vertices to multiples of 8); an empty list only
+   sets the reference point.  Returns 0 when nothing had to move. */
+int  MoveObjectsToCoords(int16_t kind, SelectionList list,
+                         int16_t newx, int16_t newy, int16_t grid);
+/* A point of the object: its place, a LineDef's middle, the mean of a
+   Sector's LineDef ends; the map centre for what has none. */
+void GetObjectCoords(int16_t kind, int16_t objnum, int16_t *xpos,
+                     int16_t *ypos);
+/* Turns the objects by angle (radians) and scales them about their
+   centre; Vertices end on multiples of 8. */
+void RotateAndScaleObjects(int16_t kind, SelectionList list,
+                           double angle, double scale);
+/* The smallest tag (1 or more) of no LineDef and no Sector; 0 if none. */
+int16_t FindFreeTag(void);
 
-/* Texture names are 8-character fields; "-" is no texture. */
-static inline int IsNoTexture(const char name[8])
-{
-    return strncmp(name, "-", 8) == 0;
-}
+/* Exchanges each LineDef's SideDefs, with swapvertices also its ends. */
+void FlipLineDefs(SelectionList list, int16_t swapvertices);
+/* Removes each Vertex that ends one LineDef and starts one other, joining
+   the two; any other Vertex is refused with a notice. */
+void DeleteVerticesJoinLineDefs(SelectionList list);
+/* Merges the listed Vertices into the one in front, deleting the LineDefs
+   that would shrink to it; the list is used up. */
+void MergeVertices(SelectionList *list);
+/* Offers to merge each listed Vertex into another at the same place, which
+   the list then names; 1 when some Vertex shared its place. */
+int  CheckMergedVertices(SelectionList *list);
+/* Cuts each LineDef at its middle (rounded down to multiples of 8); the
+   new half gets copies of the SideDefs. */
+void SplitLineDefs(SelectionList list);
 
-/* Stores a name in an 8-character field, padded with zero bytes. */
-static inline void SetTexture(char field[8], const char *name)
-{
-    size_t n = strnlen(name, 8);
-    memmove(field, name, n);
-    memset(field + n, 0, 8 - n);
-}
+/* Cuts the Sector around the two Vertices along a new LineDef between
+   them; the sides walked from the first Vertex to the second go to the new
+   Sector.  Refuses, changing nothing, unless both lie on one closed
+   boundary of it: with a beep alone for the same Vertex twice or one that
+   does not exist, with a beep and a notice otherwise. */
+void SplitSector(int16_t vertex1, int16_t vertex2);
+/* Cuts two LineDefs of one Sector at their middles, then the Sector
+   between the middles. */
+void SplitLineDefsAndSector(int16_t linedef1, int16_t linedef2);
+/* Makes the Sector a closed door to the Sectors around it; refuses with a
+   notice, changing nothing, when there are fewer than two (with a beep
+   alone when the Sector is not there). */
+void MakeDoorFromSector(int16_t sector);
+/* Makes the Sector a lift up to its neighbours' highest floor; refuses
+   with a notice, changing nothing, when it has none (with a beep alone
+   when the Sector is not there). */
+void MakeLiftFromSector(int16_t sector);
+/* The top of the wall the SideDef shows: its Sector's ceiling, or a lower
+   one behind it; 0 when it has no Sector. */
+int16_t GetTextureRefHeight(int16_t sidedef);
+/* Lines the Y offsets of the listed SideDefs up with the first one's; the
+   list is used up. */
+void AlignTextures(SelectionList *sdlist);
 
-/*
- * Lowers every number in the list that is greater than n, as the objects
- * behind them move down one place when object n is deleted.
- */
-static inline void RenumberAfterDelete(SelectionList list, int16_t n)
-{
-    for (SelectionListRec *cur = list; cur; cur = cur->next)
-        if (cur->objnum > n)
-            cur->objnum--;
-}
-
-#endif
+#endif /* ZAL_OBJECTS_OBJECTS_H */

@@ -9,7 +9,12 @@
  * and the Sector between them, which keeps the cut LineDefs when the
  * Sector split that follows refuses.
  */
-#include "objects.h"
+#include "objects/objects.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "ui/menus.h"
+#include "objects/objects_local.h"
 
 #include <algorithm>
 
@@ -61,9 +66,10 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
      * the walk started on) ends the walk as any return to a does.
      */
     SelectionList path = nullptr;
+    SelectionList backwards = nullptr;  /* LineDefs walked along their second side */
     int16_t cur = a;
     while (cur != b) {
-        int16_t found = -1, next = -1;
+        int16_t found = -1, next = -1, second = 0;
         ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
         for (int16_t l = 0; l < NumLineDefs; l++) {
             const LineDef &ld = LineDefs[l];
@@ -75,6 +81,7 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
             if (SideSector(ld.second_sidedef) == s && ld.end_vertex == cur) {
                 found = l;
                 next = ld.start_vertex;
+                second = 1;
                 break;
             }
         }
@@ -95,9 +102,12 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
                          s, cur);
             Notify(-1, -1, msg1, msg2);
             ForgetSelection(&path);
+            ForgetSelection(&backwards);
             return;
         }
         SelectObject(&path, found);
+        if (second)
+            SelectObject(&backwards, found);
         cur = next;
         if (cur == a) {
             Beep();
@@ -106,6 +116,7 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
                      b, s, a);
             Notify(-1, -1, msg1, nullptr);
             ForgetSelection(&path);
+            ForgetSelection(&backwards);
             return;
         }
     }
@@ -132,15 +143,17 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
     SideDefs[right].sector = s;
     SetTexture(SideDefs[left].normal_texture, "-");
     SideDefs[left].sector = news;
+    /* The side the walk took changes: a LineDef with s on both sides may
+       have been walked along either. */
     for (SelectionListRec *p = path; p; p = p->next) {
-        int16_t first = LineDefs[p->objnum].first_sidedef;
-        int16_t second = LineDefs[p->objnum].second_sidedef;
-        if (SideSector(first) == s)
-            SideDefs[first].sector = news;
-        else if (SideSector(second) == s)
-            SideDefs[second].sector = news;
+        const LineDef &walked = LineDefs[p->objnum];
+        int16_t side = IsSelected(backwards, p->objnum) ? walked.second_sidedef
+                                                         : walked.first_sidedef;
+        if (SideSector(side) == s)
+            SideDefs[side].sector = news;
     }
     ForgetSelection(&path);
+    ForgetSelection(&backwards);
     MadeChanges = 1;
     MadeMapChanges = 1;
 }
@@ -418,8 +431,8 @@ void AlignTextures(SelectionList *sdlist)
         int16_t d = (*sdlist)->objnum;
         int16_t h = GetTextureRefHeight(d);
         ObjectsNeeded(KIND_SIDEDEF, 0);
-        /* The difference of two heights wraps at 16 bits, and the remainder
-           takes its sign, as the 16-bit arithmetic always did. */
+        /* The difference of two heights wraps at 16 bits, as the level
+           format's fields do, and the remainder takes its sign. */
         if (RefSideDef(d) >= 0)
             SideDefs[d].y_offset = (int16_t)((int16_t)(ref - h) % 128);
         UnSelectObject(sdlist, d);

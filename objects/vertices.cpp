@@ -6,7 +6,12 @@
  * through InsertObject and DeleteObjects, so SideDefs and Sectors stay
  * attached and the numbering stays right.
  */
-#include "objects.h"
+#include "objects/objects.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "ui/menus.h"
+#include "objects/objects_local.h"
 
 #include <utility>
 

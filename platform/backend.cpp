@@ -4,10 +4,14 @@
  * its waits, tones and free-memory figure through whichever was chosen.
  *
  * Headless is the same framebuffer with nothing shown: no window, no
- * sound, no waits, and no user; input comes only from a script.
+ * sound (the tones are only logged, for the tests), no waits, and no user;
+ * input comes only from a script.
  */
-#include "sys_local.h"
+#include "platform/sys_local.h"
+#include "platform/keys.h"
+#include "platform/platform_testing.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,12 +50,39 @@ static void HeadlessClose(void)                        {}
 static void HeadlessPresent(int)                       {}
 static int HeadlessPump(int)                           { return 0; }
 static int HeadlessKeyWaiting(void)                    { return 0; }
-static uint16_t HeadlessKeyRead(void)                  { return 0x011B; }
+static uint16_t HeadlessKeyRead(void)                  { return PCKEY_ESC; }
 static int HeadlessShiftState(void)                    { return 0; }
 static int HeadlessHasMouse(void)                      { return 0; }
 static void HeadlessMouseWarp(int, int)                {}
 static void HeadlessPointerVisible(int)                {}
-static void HeadlessTone(int, int)                     {}
+static struct { int freq, msec; } ToneLog[SYS_TONE_LOG];
+static int ToneCount = 0;
+
+static void HeadlessTone(int freq, int msec)
+{
+    ToneLog[ToneCount % SYS_TONE_LOG] = { freq, msec };
+    if (ToneCount < INT_MAX)
+        ToneCount++;
+}
+
+void SysToneLogClear(void)
+{
+    ToneCount = 0;
+}
+
+int SysToneLogCount(void)
+{
+    return ToneCount;
+}
+
+int SysToneLogAt(int i, int *freq, int *msec)
+{
+    if (i < 0 || i >= ToneCount || ToneCount - i > SYS_TONE_LOG)
+        return 0;
+    *freq = ToneLog[i % SYS_TONE_LOG].freq;
+    *msec = ToneLog[i % SYS_TONE_LOG].msec;
+    return 1;
+}
 static void HeadlessDelay(int)                         {}
 static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
 

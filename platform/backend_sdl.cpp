@@ -1,7 +1,15 @@
 /*
  * backend_sdl.cpp -- the SDL2 back end: a window showing the framebuffer
- * at a whole-number scale, the keyboard turned into PC key words through
- * one table, the mouse in screen pixels, and square-wave tones.
+ * at a whole-number scale, the keyboard turned into PC key words, the
+ * mouse in screen pixels, and square-wave tones.
+ *
+ * Characters come from SDL's text input, so they are the ones the user's
+ * keyboard layout types (AltGr included); each gets the key word of the
+ * PC key that types it.  Keys that type nothing (Esc, Enter, the cursor
+ * and function keys, the keypad) and keys held with Ctrl or the left Alt
+ * go by their position through one table.  The right Alt is AltGr on
+ * most layouts: it never counts as Alt, so it types instead of opening a
+ * menu.
  *
  * The window is shown when a mode opens and hidden when it closes (the
  * text console is used meanwhile).  The framebuffer is presented from the
@@ -9,7 +17,8 @@
  * from long drawing runs about 10 times a second.  Closing the window is
  * pressing Esc.
  */
-#include "sys_local.h"
+#include "platform/sys_local.h"
+#include "platform/keys.h"
 
 #include <SDL.h>
 
@@ -35,6 +44,9 @@ static int CloseAsked;
 /* The BIOS keeps 15 keys; a little more does no harm. */
 static uint16_t KeyQueue[32];
 static int KeyHead, KeyCount;
+/* The key just pressed made its key word already: the character it may
+   also type (Alt+F's "f", the keypad's digits) is not a second key. */
+static int SwallowText;
 
 static int LiveX, LiveY, LiveButtons;
 
@@ -78,7 +90,6 @@ static int SdlOpen(int width, int height, char *err, size_t errsize)
             return -1;
         }
         VideoReady = 1;
-        SDL_StopTextInput();
     }
     int scale = FitScale(width, height);
     if (Window == nullptr) {
@@ -119,6 +130,7 @@ static int SdlOpen(int width, int height, char *err, size_t errsize)
     SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
     SDL_ShowWindow(Window);
     SDL_RaiseWindow(Window);
+    SDL_StartTextInput();
     Shown = 1;
     Damaged = 1;
     KeyCount = 0;
@@ -129,6 +141,8 @@ static void SdlClose(void)
 {
     if (Window != nullptr)
         SDL_HideWindow(Window);
+    if (VideoReady)
+        SDL_StopTextInput();
     Shown = 0;
     KeyCount = 0;
     LiveButtons = 0;
@@ -239,10 +253,18 @@ static const SdlKey SdlKeys[] = {
     {SDL_SCANCODE_KP_MULTIPLY, 0, 0x372A}, {SDL_SCANCODE_KP_DIVIDE, 0, 0x352F},
 };
 
-/* A key press as the PC key word, or 0 for keys that make none. */
-static uint16_t TranslateKey(const SDL_Keysym &k)
+/*
+ * A key press as the PC key word, or 0 when it makes none here: a key that
+ * types a character, pressed without Ctrl or the left Alt, makes its word
+ * from the text input that follows.  *swallow is set when that text, if
+ * any comes, is not a key of its own.
+ */
+static uint16_t TranslateKey(const SDL_Keysym &k, int *swallow)
 {
+    *swallow = 0;
     const SdlKey *row = nullptr;
+    int ctrl = (k.mod & KMOD_CTRL) != 0;
+    int alt = (k.mod & KMOD_LALT) != 0;
     /* Letters follow the keyboard's layout, the rest their position. */
     if (k.sym >= 'a' && k.sym <= 'z')
         for (const SdlKey &r : SdlKeys)
@@ -254,10 +276,14 @@ static uint16_t TranslateKey(const SDL_Keysym &k)
                 row = &r;
     if (row == nullptr)
         return 0;
+    int types = row->word == 0 && (SysPcKeyWord(row->scan, 0) & 0xFF) >= ' ';
+    if (types && !ctrl && !alt)
+        return 0;
+    *swallow = 1;
     int mods = 0;
-    if (k.mod & KMOD_ALT)
+    if (alt)
         mods |= PCMOD_ALT;
-    if (k.mod & KMOD_CTRL)
+    if (ctrl)
         mods |= PCMOD_CTRL;
     int shift = (k.mod & KMOD_SHIFT) != 0;
     if (row->word != 0)
@@ -267,6 +293,22 @@ static uint16_t TranslateKey(const SDL_Keysym &k)
     if (shift)
         mods |= PCMOD_SHIFT;
     return SysPcKeyWord(row->scan, mods);
+}
+
+/*
+ * Typed text: each printable ASCII character becomes the key word of the
+ * PC key that types it ('-' is 0x0C2D on every layout).  Characters the
+ * PC's key words cannot carry are dropped.
+ */
+static void PushText(const char *utf8)
+{
+    for (const unsigned char *p = (const unsigned char *)utf8; *p; p++) {
+        if (*p >= 0x80)
+            continue;           /* a byte of a character beyond ASCII */
+        int scan = SysPcScanOfChar(*p);
+        if (*p >= ' ' && *p < 127 && scan != 0)
+            Push((uint16_t)(scan << 8 | *p));
+    }
 }
 
 static int MouseBit(Uint8 button)
@@ -284,23 +326,29 @@ static void Handle(const SDL_Event &e)
     switch (e.type) {
     case SDL_QUIT:
         CloseAsked = 1;
-        Push(0x011B);
+        Push(PCKEY_ESC);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             CloseAsked = 1;
-            Push(0x011B);
+            Push(PCKEY_ESC);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED
                    || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             Damaged = 1;
         }
         break;
     case SDL_KEYDOWN:
+        SwallowText = 0;
         if (Shown) {
-            uint16_t key = TranslateKey(e.key.keysym);
+            uint16_t key = TranslateKey(e.key.keysym, &SwallowText);
             if (key != 0)
                 Push(key);
         }
+        break;
+    case SDL_TEXTINPUT:
+        if (Shown && !SwallowText)
+            PushText(e.text.text);
+        SwallowText = 0;
         break;
     case SDL_MOUSEMOTION:
         LiveX = e.motion.x;
@@ -358,7 +406,7 @@ static uint16_t SdlKeyRead(void)
 {
     while (KeyCount == 0) {
         if (!Shown)
-            return 0x011B;
+            return PCKEY_ESC;
         SdlPresent(PRESENT_POLL);
         SdlPump(10);
     }
@@ -375,7 +423,7 @@ static int SdlShiftState(void)
     if (m & KMOD_RSHIFT) s |= 0x01;
     if (m & KMOD_LSHIFT) s |= 0x02;
     if (m & KMOD_CTRL)   s |= 0x04;
-    if (m & KMOD_ALT)    s |= 0x08;
+    if (m & KMOD_LALT)   s |= 0x08;     /* the right Alt is AltGr */
     if (m & KMOD_SCROLL) s |= 0x10;
     return s;
 }

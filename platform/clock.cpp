@@ -1,7 +1,7 @@
 /*
  * clock.cpp -- the local date and time for the log's stamps.
  */
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <ctime>

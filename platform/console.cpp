@@ -10,7 +10,8 @@
  * Tests drive the pauses with scripted keys: SysConsoleScriptKeys, or the
  * environment variable ZAL_CONSOLE_KEYS read at the first use.
  */
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/platform_testing.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -80,7 +81,7 @@ int SysConsoleReadLine(char *buf, size_t size, int *overlong)
     return got;
 }
 
-static void RestoreTerminal(void)
+void SysConsoleRestore(void)
 {
     if (RawActive) {
         tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
@@ -103,7 +104,7 @@ static void InstallRestore(void)
     if (RestoreInstalled)
         return;
     RestoreInstalled = 1;
-    atexit(RestoreTerminal);
+    atexit(SysConsoleRestore);
     static const int sigs[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
     for (int sig : sigs) {
         struct sigaction sa = {};
@@ -155,6 +156,6 @@ int SysConsoleGetKey(void)
         while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
         }
     }
-    RestoreTerminal();
+    SysConsoleRestore();
     return n == 1 ? ch : -1;
 }

@@ -12,8 +12,10 @@
  * when a key line is next, each mouse read takes at most one mouse line,
  * and every key test, key read or mouse read is one poll for "idle".
  */
-#include "sys_local.h"
+#include "platform/sys_local.h"
 #include "zal.h"
+#include "platform/keys.h"
+#include "diagnostics/diagnostics.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -392,7 +394,7 @@ uint16_t SysKeyRead(void)
     }
     if (OwedEsc) {
         OwedEsc = 0;
-        return 0x011B;
+        return PCKEY_ESC;
     }
     const SysBackend *be = SysBackendOf();
     if (!be->live)

@@ -3,7 +3,7 @@
  * word the BIOS makes of it with Shift, Ctrl or Alt held.  Both the SDL
  * back end and the scripted events build their key words here.
  */
-#include "sys_local.h"
+#include "platform/sys_local.h"
 
 #include <cstring>
 #include <strings.h>

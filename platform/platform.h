@@ -1,9 +1,10 @@
 /*
  * platform.h -- the seam between ZAL and the machine.
  *
- * ZAL was written for a PC with a text console, a speaker, a BGI-style
- * graphics library, a keyboard BIOS and a mouse driver.  This layer stands
- * in their place.  Nothing outside platform/ knows which back end (SDL2 or
+ * ZAL talks to a text console, a speaker, an indexed-colour screen with
+ * named display modes, a keyboard that gives key words and a mouse, and
+ * this layer makes them out of the terminal and SDL2 (or a headless
+ * screen).  Nothing outside platform/ knows which back end (SDL2 or
  * headless) is running, and nothing outside platform/ includes SDL.
  *
  * Functions begin with "Sys".  Each comes with a one-line contract.
@@ -32,13 +33,9 @@ int SysConsoleReadLine(char *buf, size_t size, int *overlong);
 /* Reads one key without echo (the terminal in raw mode, always restored). */
 int SysConsoleGetKey(void);
 
-/*
- * Tests: pretend the console is interactive and take keys from 'keys'
- * (NULL ends the pretence).  The environment variable ZAL_CONSOLE_KEYS, read
- * at the first use, does the same for a whole run.  SysConsoleGetKey gives
- * -1 once the keys are used up, as it does at the end of real input.
- */
-void SysConsoleScriptKeys(const char *keys);
+/* Gives the terminal its mode back if a key read left it raw. */
+void SysConsoleRestore(void);
+
 
 /* ---------------- files (platform/files.cpp) -------------------- */
 
@@ -122,8 +119,6 @@ void SysTone(int freq, int msec);
 int  SysScreenOpen(const char *driver, int mode);
 /* The text for an error code of SysScreenOpen (describing the last one). */
 const char *SysScreenErrorText(int code);
-/* Tests: SysScreenOpen fails for this driver from now on (NULL: none). */
-void SysScreenFailDriver(const char *driver);
 /* Closes the mode (the window is hidden); the framebuffer keeps its bytes. */
 void SysScreenClose(void);
 int  SysScreenIsOpen(void);             /* 1 while a mode is open */
@@ -177,8 +172,8 @@ void SysScreenPresent(void);
 /* ---------------- keyboard (platform/events.cpp) ------------------- */
 
 /*
- * Key words are the PC BIOS's: ASCII in the low byte (0 for special keys),
- * the scan code in the high byte; keypad keys give their cursor keys'
+ * Key words (platform/keys.h): ASCII in the low byte (0 for special keys),
+ * the PC scan code in the high byte; keypad keys give their cursor keys'
  * words.  Each key test or read (and each mouse read) is a "poll": the SDL
  * back end shows the screen then (at most about 60 times a second) and,
  * when nothing is waiting, may wait a few milliseconds.  Headless, with
@@ -214,35 +209,5 @@ void SysMouseLimits(int x1, int y1, int x2, int y2);
  * it and gives input back to the user.  A malformed line is fatal.
  */
 void SysEventsFromText(const char *script);
-
-/* ---------------- SDL back-end probes (tests) (platform/sdl_probe.cpp) */
-
-/*
- * For the SDL back end's tests: events pushed as the window system would
- * send them to the program's window, and that window as the user sees it.
- * Positions are screen pixels; functions returning int give 0, or -1 when
- * there is no window or the event could not be made.
- */
-enum {                                  /* modifier keys held, for the probes */
-    PROBE_LSHIFT = 0x001, PROBE_RSHIFT = 0x002,
-    PROBE_LCTRL  = 0x004, PROBE_RCTRL  = 0x008,
-    PROBE_LALT   = 0x010, PROBE_RALT   = 0x020,
-    PROBE_CAPS   = 0x040, PROBE_NUM    = 0x080, PROBE_SCROLL = 0x100
-};
-/* A key press: SDL's names for its position and its key ("Keypad 8", "Up"). */
-int  SysProbeKey(const char *scancode, const char *key, int mods);
-/* The modifiers SDL believes held from now on (PROBE_ bits). */
-void SysProbeModState(int mods);
-int  SysProbeMouseMove(int x, int y);
-/* A button (1 left, 2 right, 4 middle) pressed (down 1) or released at x, y. */
-int  SysProbeMouseButton(int x, int y, int button, int down);
-/* The window manager asking to close the window. */
-int  SysProbeClose(void);
-int  SysProbeWindowId(void);            /* the window's SDL id; 0 when none */
-int  SysProbeWindowSize(int *width, int *height);   /* in window pixels */
-int  SysProbeWindowShown(void);         /* 1 while the window is shown */
-/* The colour (0xRRGGBB) the window shows for screen pixel x, y. */
-int  SysProbeWindowPixel(int x, int y, uint32_t *rgb);
-int  SysProbeCursorShown(void);         /* 1 shown, 0 hidden, <0 error */
 
 #endif /* ZAL_PLATFORM_H */

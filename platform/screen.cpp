@@ -10,7 +10,8 @@
  * screen stays off it instead of wrapping into view, and a line from
  * (-32768, -32768) to (32767, 32767) costs only the pixels it shows.
  */
-#include "sys_local.h"
+#include "platform/sys_local.h"
+#include "platform/platform_testing.h"
 
 #include <png.h>
 

@@ -4,9 +4,11 @@
  * them, and the window as the user sees it.  The tests stay free of SDL;
  * the back end's own state stays private to backend_sdl.cpp.
  */
-#include "platform.h"
+#include "platform/sdl_probe_testing.h"
 
 #include <SDL.h>
+
+#include <cstring>
 
 /* The program's window (there is only one); found as any client would. */
 static SDL_Window *ProbeWindow(void)
@@ -71,6 +73,19 @@ int SysProbeKey(const char *scancode, const char *key, int mods)
     e.key.keysym.scancode = sc;
     e.key.keysym.sym = sym;
     e.key.keysym.mod = ProbeKmod(mods);
+    return Push(&e);
+}
+
+int SysProbeText(const char *utf8)
+{
+    SDL_Window *w = ProbeWindow();
+    if (w == nullptr || strlen(utf8) >= sizeof(SDL_TextInputEvent{}.text))
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(w);
+    strcpy(e.text.text, utf8);
     return Push(&e);
 }
 

@@ -10,7 +10,7 @@
 #ifndef ZAL_SYS_LOCAL_H
 #define ZAL_SYS_LOCAL_H
 
-#include "platform.h"
+#include "platform/platform.h"
 
 /* How pressing the presentation is; see SysBackend.Present. */
 enum {

@@ -2,7 +2,7 @@
  * main.cpp -- the process entry.  Everything else lives in zal.cpp, so that
  * the tests can link the whole program without this function.
  */
-#include "zal.h"
+#include "shell/shell.h"
 
 int main(int argc, char *argv[])
 {

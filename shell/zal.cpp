@@ -6,8 +6,14 @@
  * Settings come from the built-in defaults, then the configuration file,
  * then the command line; they last for the run and are never written back.
  */
+#include "shell/shell.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "memory/memory.h"
+#include "textures/textures.h"
+#include "wad/wads.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -36,9 +42,11 @@ int16_t AdditiveSelBox = 0;
 const char *MainWad = DefaultMainWad;
 const char **PatchWads = nullptr;
 
-FILE *logfile = nullptr;
-
 static const char LogFileName[] = "ZAL.LOG";
+
+/* A fatal error leaves the terminal as the user had it. */
+[[maybe_unused]] static const bool ConsoleRegistered =
+    (RegisterCleanUp(SysConsoleRestore, CLEANUP_SCREEN), true);
 
 /* ---------------------------------------------------------------- */
 /* Option table                                                      */
@@ -115,7 +123,7 @@ static const char *const UsageLines[] = {
 
 static const char *const CreditLines[] = {
     "ZAL 1.0 -- DOOM level editor and WAD archive utility",
-    "A rebuild of a 1990s editor for today's Linux desktop, by the ZAL project.",
+    "Runs on Linux (SDL2 or headless); ? lists the commands, README.md the rest.",
 };
 
 /* ---------------------------------------------------------------- */
@@ -264,7 +272,7 @@ void ParseConfigFileOptions(const char *filename)
     }
     char line[1024];
     while (fgets(line, sizeof line, f) != nullptr) {
-        /* DOS read CR LF as one line end; so do we. */
+        /* A file written on Windows ends its lines in CR LF: one line end. */
         size_t len = strlen(line);
         if (len >= 2 && line[len - 2] == '\r' && line[len - 1] == '\n') {
             line[len - 2] = '\n';
@@ -350,82 +358,6 @@ void Credits(FILE *where)
     for (const char *line : CreditLines)
         fprintf(where, "%s\n", line);
     fprintf(where, "\n");
-}
-
-/* ---------------------------------------------------------------- */
-/* Sounds, log and fatal errors                                      */
-/* ---------------------------------------------------------------- */
-
-void Beep(void)
-{
-    if (!Quieter)
-        SysTone(640, 100);
-}
-
-void PlaySound(int16_t freq, int16_t msec)
-{
-    if (!Quiet)
-        SysTone(freq, msec);
-}
-
-void LogMessage(const char *fmt, ...)
-{
-    if (!Debug || logfile == nullptr)
-        return;
-    if (fmt[0] == ':') {
-        char stamp[25];
-        SysClockString(stamp);
-        fputs(stamp, logfile);
-    }
-    va_list ap;
-    va_start(ap, fmt);
-    vfprintf(logfile, fmt, ap);
-    va_end(ap);
-    fflush(logfile);
-}
-
-void ProgError(const char *fmt, ...)
-{
-    static int reporting = 0;
-    va_list ap;
-
-    /* An error during the clean-up of another: say it and stop at once. */
-    if (reporting) {
-        printf("\nProgram Error: *** ");
-        va_start(ap, fmt);
-        vprintf(fmt, ap);
-        va_end(ap);
-        printf(" ***\n");
-        fflush(stdout);
-        if (logfile != nullptr)
-            fflush(logfile);
-        std::_Exit(5);
-    }
-    reporting = 1;
-
-    Beep();
-    Beep();
-    if (GfxMode != 0) {
-        SysDelay(1000);
-        TermGfx();
-    }
-    printf("\nProgram Error: *** ");
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    printf(" ***\n");
-    if (Debug && logfile != nullptr) {
-        fprintf(logfile, "\nProgram Error: *** ");
-        va_start(ap, fmt);
-        vfprintf(logfile, fmt, ap);
-        va_end(ap);
-        fprintf(logfile, " ***\n");
-    }
-    ForgetLevelData();
-    ForgetWTextureNames();
-    ForgetFTextureNames();
-    CloseWadFiles();
-    exit(5);
 }
 
 /* ---------------------------------------------------------------- */
@@ -727,14 +659,11 @@ static int CmdDump(int argc, char *argv[])
     return 0;
 }
 
-static int CmdView(int, char *[])
+static int CmdView(int argc, char *argv[])
 {
-    /*
-     * Once the sprite viewer is part of the program it takes over here:
-     * InitGfx, ChooseSprite (-1, -1, "Sprite viewer", the name or NULL),
-     * TermGfx.
-     */
-    printf("[The sprite viewer is not available yet.]\n");
+    InitGfx();
+    ChooseSprite(-1, -1, "Sprite viewer", argc >= 2 ? argv[1] : nullptr);
+    TermGfx();
     return 0;
 }
 

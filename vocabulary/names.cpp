@@ -7,7 +7,7 @@
  * the editor's own and are used as written, blanks included.
  */
 
-#include "zal.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cstring>
 
@@ -167,7 +167,11 @@ static const struct {
 
 const char *GetLineDefFlagsName(int16_t flags)
 {
-    static char text[20];
+    /* A panel line prints several names in one format: each call gets its
+       own buffer, the oldest reused after NAME_RING calls. */
+    static char ring[NAME_RING][20];
+    static unsigned next = 0;
+    char *text = ring[next++ % NAME_RING];
     text[0] = '\0';
     for (const auto &f : LineDefFlags)
         strcat(text, (flags & f.bit) ? f.code : "-");

@@ -6,6 +6,7 @@
  * Pure lookups on one table; nothing here touches the level data.
  */
 
+#include "vocabulary/vocabulary.h"
 #include "zal.h"
 
 #include <cstring>
@@ -181,11 +182,14 @@ int16_t GetThingColour(int16_t type)
 
 const char *GetThingName(int16_t type)
 {
-    static char unknown[20];
+    /* Several names may be printed by one format: one buffer per call. */
+    static char ring[NAME_RING][20];
+    static unsigned next = 0;
     const ThingInfo *info = FindThingInfo(type);
     if (info)
         return info->name;
-    snprintf(unknown, sizeof unknown, "<UNKNOWN %04d>", type);
+    char *unknown = ring[next++ % NAME_RING];
+    snprintf(unknown, sizeof ring[0], "<UNKNOWN %04d>", type);
     return unknown;
 }
 
@@ -266,7 +270,9 @@ static const struct {
 
 const char *GetWhenName(int16_t when)
 {
-    static char text[40];
+    static char ring[NAME_RING][40];
+    static unsigned next = 0;
+    char *text = ring[next++ % NAME_RING];
     text[0] = '\0';
     for (const auto &w : WhenLabels)
         if (when & w.bit)

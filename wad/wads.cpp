@@ -11,8 +11,11 @@
  * All numbers in a WAD file are little-endian; records are decoded field by
  * field and never read straight into host structures.
  */
+#include "wad/wads.h"
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
 
 #include <climits>
 #include <cstring>
@@ -26,20 +29,9 @@ MasterEntry *MasterDir = nullptr;
 
 static_assert(sizeof(DirEntry) == 16, "a directory entry is 16 bytes");
 
-static int32_t GetLe32(const unsigned char *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8)
-                     | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-
-static void PutLe32(unsigned char *p, int32_t v)
-{
-    uint32_t u = (uint32_t)v;
-    p[0] = (unsigned char)u;
-    p[1] = (unsigned char)(u >> 8);
-    p[2] = (unsigned char)(u >> 16);
-    p[3] = (unsigned char)(u >> 24);
-}
+/* A fatal error closes the files. */
+[[maybe_unused]] static const bool WadsRegistered =
+    (RegisterCleanUp(CloseWadFiles, CLEANUP_FILES), true);
 
 /*
  * An entry name as a terminated string, for messages, listings and the
@@ -296,8 +288,8 @@ int Exists(const char *filename)
 /* ---------------------------------------------------------------- */
 
 /*
- * One call may read any size: the 64 KB limit of a single DOS read is no
- * concern here, and callers reading big entries in one go stay correct.
+ * One call may read any size, so callers reading big entries in one go
+ * stay correct.
  */
 void BasicWadRead(WadFile *wad, void *buf, int32_t size)
 {

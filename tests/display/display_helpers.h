@@ -7,7 +7,7 @@
 #define ZAL_DISPLAY_HELPERS_H
 
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -3,6 +3,9 @@
  * keys and mouse lines are taken, idle polls, shift states, screenshots,
  * the end of the script, malformed scripts, and the mouse layer over them.
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
 #include "display_helpers.h"
 #include "support/testutil.h"
 

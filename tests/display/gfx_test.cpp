@@ -5,6 +5,11 @@
  * editor's pointer, vectors, the geometry helpers, and the opening and
  * switching of modes (each in a fresh child process).
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "platform/platform_testing.h"
+#include "wad/wads.h"
+#include "display/gfx.h"
 #include "display_helpers.h"
 #include "support/testutil.h"
 
@@ -45,6 +50,22 @@ TEST(GfxTransform, DivisionTruncatesTowardZero)
     ClearScreen();
     DrawMapLine(32767, -200, 32767, 200);
     EXPECT_EQ(CountColour(WHITE), 0);
+}
+
+TEST(GfxTransform, ScaleIsAlwaysAUsableDivisor)
+{
+    struct Case { int asked; int16_t set; } cases[] = {
+        {0, 1}, {-5, 1}, {-32768, 1}, {1, 1}, {7, 7}, {20, 20}, {21, 20},
+        {65536 + 3, 20},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SetScale(c.asked), c.set) << c.asked;
+        EXPECT_EQ(Scale, c.set) << c.asked;
+    }
+    SetScale(0);
+    OrigX = 0;
+    ScrCenterX = 319;
+    EXPECT_EQ(ScreenX(40), 359);
 }
 
 TEST(GfxTransform, MapLineAcrossTheWholeMapCostsOnlyWhatShows)

@@ -3,6 +3,7 @@
  * clipping of far-off lines and circles, XOR drawing, thick lines, the
  * clipping window and its origin, text, blocks and screenshots.
  */
+#include "platform/platform.h"
 #include "display_helpers.h"
 #include "support/testutil.h"
 

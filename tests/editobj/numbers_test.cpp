@@ -3,6 +3,9 @@
  * cross-references and pairs of numbers, driven by scripted keys and
  * checked on the headless screen.
  */
+#include "zal.h"
+#include "display/gfx.h"
+#include "editobj/editobj.h"
 #include "ui/screen_check.h"
 
 using namespace screencheck;
@@ -29,16 +32,18 @@ TEST_F(NumberDialogTest, ObjectNumberEndsOnlyOnEnterOrEsc)
     struct {
         const char *script;
         int16_t want;
+        int beeps;
     } cases[] = {
-        {"key Enter", 3},
-        {"type 7\nkey Enter", 7},
-        {"type 12\nkey Enter\nkey Backspace\nkey Enter", 1},  /* 12 > 9 */
-        {"key Tab\nkey Up\ntype 5\nkey Enter", 5},
-        {"type 5\nkey Esc", -32768},
+        {"key Enter", 3, 0},
+        {"type 7\nkey Enter", 7, 0},
+        {"type 12\nkey Enter\nkey Backspace\nkey Enter", 1, 1},  /* 12 > 9 */
+        {"key Tab\nkey Up\ntype 5\nkey Enter", 5, 2},
+        {"type 5\nkey Esc", -32768, 0},
     };
     for (const auto &c : cases) {
         Script(c.script);
         EXPECT_EQ(InputObjectNumber(-1, -1, KIND_THING, 3), c.want) << c.script;
+        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
     }
 
     const char *prompt = "Enter a Thing number between 0 and 9:";
@@ -130,25 +135,26 @@ struct TwoCase {
     const char *script;
     int ok;
     int16_t v1, v2;             /* the values after the dialog */
+    int beeps;                  /* refused keys */
 };
 
 TEST_F(NumberDialogTest, TwoNumbersKeys)
 {
     const TwoCase cases[] = {
-        {"key Enter\nkey Enter", 1, 10, 20},
-        {"type 5\nkey Enter\ntype 7\nkey Enter", 1, 5, 7},
+        {"key Enter\nkey Enter", 1, 10, 20, 0},
+        {"type 5\nkey Enter\ntype 7\nkey Enter", 1, 5, 7, 0},
         {"key Tab\ntype 7\nkey Shift+Tab\ntype 3\nkey Right\nkey Enter", 1, 3,
-         7},
-        {"key Left\ntype 9\nkey Enter", 1, 10, 9},
-        {"key Tab\nkey Tab\ntype 4\nkey Enter\nkey Enter", 1, 4, 20},
+         7, 0},
+        {"key Left\ntype 9\nkey Enter", 1, 10, 9, 0},
+        {"key Tab\nkey Tab\ntype 4\nkey Enter\nkey Enter", 1, 4, 20, 0},
         /* Out of range, the field itself refuses Enter. */
         {"type 999\nkey Enter\nkey Backspace\nkey Enter\ntype 5\nkey Enter", 1,
-         99, 5},
+         99, 5, 1},
         /* Enter on the second field with the first out of range beeps. */
-        {"type 999\nkey Tab\nkey Enter\nkey Esc", 0, 999, -32768},
-        {"key Up\nkey Down\nkey Enter\nkey Enter", 1, 10, 20},
-        {"key Esc", 0, -32768, 20},
-        {"key Enter\nkey Esc", 0, 10, -32768},
+        {"type 999\nkey Tab\nkey Enter\nkey Esc", 0, 999, -32768, 1},
+        {"key Up\nkey Down\nkey Enter\nkey Enter", 1, 10, 20, 2},
+        {"key Esc", 0, -32768, 20, 0},
+        {"key Enter\nkey Esc", 0, 10, -32768, 0},
     };
     for (const TwoCase &c : cases) {
         int16_t a = 10, b = 20;
@@ -158,7 +164,36 @@ TEST_F(NumberDialogTest, TwoNumbersKeys)
             << c.script;
         EXPECT_EQ(a, c.v1) << c.script;
         EXPECT_EQ(b, c.v2) << c.script;
+        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
     }
+}
+
+/* The values are judged when Enter arrives: a second value that starts out
+   of range and is corrected confirms with that one Enter. */
+TEST_F(NumberDialogTest, TwoNumbersJudgedAtEnter)
+{
+    const TwoCase cases[] = {
+        {"key Enter\ntype 50\nkey Enter\nkey Esc", 1, 10, 50, 0},
+        {"key Tab\ntype 9\nkey Shift+Tab\ntype 0\nkey Enter\nkey Enter\n"
+         "key Esc", 1, 0, 9, 0},
+        /* Still out of range: the field refuses, Esc leaves. */
+        {"key Enter\nkey Enter\nkey Esc", 0, 10, -32768, 1},
+    };
+    for (const TwoCase &c : cases) {
+        int16_t a = 10, b = 200;    /* b starts above its maximum 100 */
+        Script(c.script);
+        EXPECT_EQ(Input2Numbers(-1, -1, "width", "height", 255, 100, &a, &b),
+                  c.ok)
+            << c.script;
+        EXPECT_EQ(a, c.v1) << c.script;
+        EXPECT_EQ(b, c.v2) << c.script;
+        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
+    }
+    int16_t a = 300, b = 200;       /* both out of range in the vertex pair */
+    Script("type 3\nkey Tab\ntype 4\nkey Enter\nkey Esc");
+    EXPECT_TRUE(Input2VertexNumbers(-1, -1, "Two vertices", &a, &b));
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 4);
 }
 
 TEST_F(NumberDialogTest, TwoNumbersLayout)
@@ -216,9 +251,9 @@ TEST_F(NumberDialogTest, OneVertexAllowsOnlyZero)
 {
     NumVertexes = 1;
     const TwoCase cases[] = {
-        {"key Enter\nkey Enter", 1, 0, 0},
-        {"type 1\nkey Enter\nkey Esc", 0, -32768, 0},
-        {"key Tab\ntype 1\nkey Tab\nkey Enter\nkey Esc", 0, 0, -32768},
+        {"key Enter\nkey Enter", 1, 0, 0, 0},
+        {"type 1\nkey Enter\nkey Esc", 0, -32768, 0, 1},
+        {"key Tab\ntype 1\nkey Tab\nkey Enter\nkey Esc", 0, 0, -32768, 0},
     };
     for (const TwoCase &c : cases) {
         int16_t a = 0, b = 0;
@@ -227,6 +262,7 @@ TEST_F(NumberDialogTest, OneVertexAllowsOnlyZero)
             << c.script;
         EXPECT_EQ(a, c.v1) << c.script;
         EXPECT_EQ(b, c.v2) << c.script;
+        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
     }
     int x0 = (639 - (25 + 8 * 34)) / 2, y0 = (479 - 75) / 2;
     EXPECT_TRUE(ShowsText(x0 + 10, y0 + 18,

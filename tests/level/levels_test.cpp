@@ -4,7 +4,14 @@
  * renumbering, and the refusals of broken levels.
  */
 #include "leveltest.h"
-#include "platform.h"
+#include "zal.h"
+#include "platform/platform.h"
+#include "memory/memory.h"
+#include "wad/wads.h"
+#include "level/levels.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
+#include "objects/objects.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +65,34 @@ TEST_F(FreedoomLevels, EveryLevelMatchesItsLumps)
             std::string sd = raw.LevelLump(name, "SIDEDEFS");
             std::string vx = raw.LevelLump(name, "VERTEXES");
             std::string se = raw.LevelLump(name, "SECTORS");
+            auto i16 = [](const std::string &s, size_t at) {
+                return (int16_t)((uint8_t)s[at] | (uint8_t)s[at + 1] << 8);
+            };
+            /* Each LineDef side gets its own SideDef: a side naming one an
+               earlier side named gets a copy, numbered after the file's. */
+            int filesides = (int)sd.size() / 30;
+            std::vector<int> sidesource;    /* file record of each SideDef */
+            for (int i = 0; i < filesides; i++)
+                sidesource.push_back(i);
+            std::vector<int> wantside;      /* per LineDef: first, second */
+            std::set<int> taken;
+            for (int i = 0; i < (int)ld.size() / 14; i++)
+                for (int at : {10, 12}) {
+                    int n = i16(ld, 14 * i + at);
+                    if (n >= 0 && n < filesides && !taken.insert(n).second) {
+                        wantside.push_back((int)sidesource.size());
+                        sidesource.push_back(n);
+                    } else {
+                        wantside.push_back(n);
+                    }
+                }
             ASSERT_EQ(NumThings, (int)th.size() / 10);
             ASSERT_EQ(NumLineDefs, (int)ld.size() / 14);
-            ASSERT_EQ(NumSideDefs, (int)sd.size() / 30);
+            ASSERT_EQ(NumSideDefs, (int)sidesource.size());
             ASSERT_EQ(NumSectors, (int)se.size() / 26);
             ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX,
                           KIND_SECTOR, 0);
 
-            auto i16 = [](const std::string &s, size_t at) {
-                return (int16_t)((uint8_t)s[at] | (uint8_t)s[at + 1] << 8);
-            };
             for (int i = 0; i < NumThings; i++) {
                 const Thing &t = Things[i];
                 ASSERT_EQ(t.x, i16(th, 10 * i));
@@ -95,8 +120,8 @@ TEST_F(FreedoomLevels, EveryLevelMatchesItsLumps)
                 ASSERT_EQ(l.flags, i16(ld, 14 * i + 4));
                 ASSERT_EQ(l.type, i16(ld, 14 * i + 6));
                 ASSERT_EQ(l.tag, i16(ld, 14 * i + 8));
-                ASSERT_EQ(l.first_sidedef, i16(ld, 14 * i + 10));
-                ASSERT_EQ(l.second_sidedef, i16(ld, 14 * i + 12));
+                ASSERT_EQ(l.first_sidedef, wantside[2 * i]);
+                ASSERT_EQ(l.second_sidedef, wantside[2 * i + 1]);
                 ASSERT_GE(RefVertex(l.start_vertex), 0);
                 ASSERT_GE(RefVertex(l.end_vertex), 0);
             }
@@ -116,12 +141,13 @@ TEST_F(FreedoomLevels, EveryLevelMatchesItsLumps)
             EXPECT_EQ(MapMaxY, maxy);
             for (int i = 0; i < NumSideDefs; i++) {
                 const SideDef &s = SideDefs[i];
-                ASSERT_EQ(s.x_offset, i16(sd, 30 * i));
-                ASSERT_EQ(s.y_offset, i16(sd, 30 * i + 2));
-                ASSERT_EQ(Field8(s.upper_texture), sd.substr(30 * i + 4, 8));
-                ASSERT_EQ(Field8(s.lower_texture), sd.substr(30 * i + 12, 8));
-                ASSERT_EQ(Field8(s.normal_texture), sd.substr(30 * i + 20, 8));
-                ASSERT_EQ(s.sector, i16(sd, 30 * i + 28));
+                int f = sidesource[i];
+                ASSERT_EQ(s.x_offset, i16(sd, 30 * f));
+                ASSERT_EQ(s.y_offset, i16(sd, 30 * f + 2));
+                ASSERT_EQ(Field8(s.upper_texture), sd.substr(30 * f + 4, 8));
+                ASSERT_EQ(Field8(s.lower_texture), sd.substr(30 * f + 12, 8));
+                ASSERT_EQ(Field8(s.normal_texture), sd.substr(30 * f + 20, 8));
+                ASSERT_EQ(s.sector, i16(sd, 30 * f + 28));
             }
             for (int i = 0; i < NumSectors; i++) {
                 const Sector &s = Sectors[i];
@@ -278,6 +304,48 @@ TEST_F(HandMadeLevels, OutOfRangeReferencesAreKeptAndLeadNowhere)
     for (const auto &c : cases)
         EXPECT_EQ(SectorOfSide((int16_t)c.ld, c.side), c.sector)
             << c.ld << "/" << c.side;
+}
+
+/* Sides that share a SideDef get their own copies, numbered after the
+   file's in LineDef order, so changing one changes no other. */
+TEST_F(HandMadeLevels, SharedSideDefsAreUnpacked)
+{
+    std::string ld = LineDefBytes(0, 2, 1, 0, 0, 0, -1) +
+                     LineDefBytes(2, 3, 4, 0, 0, 1, 0) +    /* 0 again */
+                     LineDefBytes(3, 5, 4, 0, 0, 2, 2) +    /* 2 twice */
+                     LineDefBytes(5, 0, 1, 0, 0, 9, 0);     /* 9: none such */
+    UseMainWad(WriteWad(LevelLumps("E1M1", "", ld, ThreeSideDefs(),
+                                   SixVertices(), TwoSectors())));
+    ReadLevelData(1, 1);
+    NeedAll();
+    const int want[4][2] = { { 0, -1 }, { 1, 3 }, { 2, 4 }, { 9, 5 } };
+    const int source[6] = { 0, 1, 2, 0, 2, 0 };
+    ASSERT_EQ(NumSideDefs, 6);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(LineDefs[i].first_sidedef, want[i][0]) << i;
+        EXPECT_EQ(LineDefs[i].second_sidedef, want[i][1]) << i;
+    }
+    std::string file = ThreeSideDefs();
+    for (int i = 0; i < NumSideDefs; i++) {
+        const SideDef &s = SideDefs[i];
+        std::string bytes = SideDefBytes(s.x_offset, s.y_offset, "", "", "",
+                                         s.sector);
+        bytes.replace(4, 8, s.upper_texture, 8);
+        bytes.replace(12, 8, s.lower_texture, 8);
+        bytes.replace(20, 8, s.normal_texture, 8);
+        EXPECT_EQ(bytes, file.substr(30 * source[i], 30)) << i;
+    }
+
+    /* Deleting the first LineDef leaves the others their SideDefs. */
+    DeleteObject(KIND_LINEDEF, 0);
+    NeedAll();
+    ASSERT_EQ(NumLineDefs, 3);
+    ASSERT_EQ(NumSideDefs, 5);
+    const int after[3][2] = { { 0, 2 }, { 1, 3 }, { 8, 4 } };
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(LineDefs[i].first_sidedef, after[i][0]) << i;
+        EXPECT_EQ(LineDefs[i].second_sidedef, after[i][1]) << i;
+    }
 }
 
 TEST_F(HandMadeLevels, EveryVertexUsedKeepsOrder)

@@ -6,7 +6,8 @@
 #ifndef ZAL_LEVELTEST_H
 #define ZAL_LEVELTEST_H
 
-#include "zal.h"
+#include "wad/wads.h"
+#include "level/levels.h"
 #include "support/testutil.h"
 
 #include <unistd.h>

@@ -8,6 +8,11 @@
  * status 5 and a fatal error's message -- never a signal, a hang, an
  * inconsistent level or a wild allocation.
  */
+#include "zal.h"
+#include "memory/memory.h"
+#include "memory/memory_testing.h"
+#include "wad/wads.h"
+#include "level/levels.h"
 #include "leveltest.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +142,7 @@ Outcome LoadInChild(const std::string &wad)
         dup2(fd, 1);
         dup2(fd, 2);
         alarm(20);
-        HeapBudget = 16L << 20;
+        SetHeapBudget(16L << 20);
         UseMainWad(wad);
         ReadLevelData(1, 1);
         std::string bad = CheckLoaded();

@@ -3,6 +3,9 @@
  * against its own TEXTURE and marker entries, small hand-made directories
  * for the edge cases, and damaged TEXTURE entries.
  */
+#include "zal.h"
+#include "wad/wads.h"
+#include "level/levels.h"
 #include "leveltest.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,9 @@
  * request really ends the program with its message and status 5.
  */
 #include "zal.h"
+#include "memory/memory.h"
+#include "memory/memory_testing.h"
+#include "level/levels.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +18,8 @@ namespace {
 /* Each test starts and ends with an unlimited heap. */
 class Memory : public ::testing::Test {
 protected:
-    void SetUp() override { HeapBudget = -1; }
-    void TearDown() override { HeapBudget = -1; }
+    void SetUp() override { SetHeapBudget(-1); }
+    void TearDown() override { SetHeapBudget(-1); }
 };
 
 /* The death tests compare the message the user sees on standard output. */
@@ -40,13 +43,13 @@ TEST_F(Memory, NearRequestsAreRoundedToPagesFrom1024)
         {4096, 4096}, {4097, 8192}, {61440, 61440},
     };
     for (const RoundCase &c : cases) {
-        HeapBudget = 100000;
+        SetHeapBudget(100000);
         void *p = GetMemory(c.request);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(100000 - HeapBudget, c.charged) << "request " << c.request;
+        EXPECT_EQ(100000 - HeapBudgetLeft(), c.charged) << "request " << c.request;
         memset(p, 0xAB, c.request);
         FreeMemory(p);
-        EXPECT_EQ(HeapBudget, 100000) << "request " << c.request;
+        EXPECT_EQ(HeapBudgetLeft(), 100000) << "request " << c.request;
     }
 }
 
@@ -57,46 +60,46 @@ TEST_F(Memory, FarRequestsAreRoundedTheSameWay)
         {1000000, 1003520},
     };
     for (const RoundCase &c : cases) {
-        HeapBudget = 2000000;
+        SetHeapBudget(2000000);
         void *p = GetFarMemory(c.request);
-        EXPECT_EQ(2000000 - HeapBudget, c.charged) << "request " << c.request;
+        EXPECT_EQ(2000000 - HeapBudgetLeft(), c.charged) << "request " << c.request;
         memset(p, 0x5A, c.request);
         /* Either free function takes a block of either family. */
         FreeMemory(p);
-        EXPECT_EQ(HeapBudget, 2000000);
+        EXPECT_EQ(HeapBudgetLeft(), 2000000);
     }
 }
 
 TEST_F(Memory, ResizeKeepsContentsAndChargesTheDifference)
 {
-    HeapBudget = 200000;
+    SetHeapBudget(200000);
     char *p = (char *)ResizeMemory(nullptr, 100);
-    EXPECT_EQ(200000 - HeapBudget, 100);
+    EXPECT_EQ(200000 - HeapBudgetLeft(), 100);
     for (int i = 0; i < 100; i++)
         p[i] = (char)i;
     p = (char *)ResizeMemory(p, 5000);
-    EXPECT_EQ(200000 - HeapBudget, 8192);
+    EXPECT_EQ(200000 - HeapBudgetLeft(), 8192);
     for (int i = 0; i < 100; i++)
         ASSERT_EQ(p[i], (char)i);
     p = (char *)ResizeFarMemory(p, 100000);
-    EXPECT_EQ(200000 - HeapBudget, 102400);
+    EXPECT_EQ(200000 - HeapBudgetLeft(), 102400);
     for (int i = 0; i < 100; i++)
         ASSERT_EQ(p[i], (char)i);
     p = (char *)ResizeFarMemory(p, 10);
-    EXPECT_EQ(200000 - HeapBudget, 10);
+    EXPECT_EQ(200000 - HeapBudgetLeft(), 10);
     EXPECT_EQ(p[9], (char)9);
     FreeFarMemory(p);
-    EXPECT_EQ(HeapBudget, 200000);
+    EXPECT_EQ(HeapBudgetLeft(), 200000);
     FreeMemory(nullptr);
     FreeFarMemory(nullptr);
-    EXPECT_EQ(HeapBudget, 200000);
+    EXPECT_EQ(HeapBudgetLeft(), 200000);
 }
 
 TEST_F(Memory, BudgetExactlyMetSucceeds)
 {
-    HeapBudget = 4096;
+    SetHeapBudget(4096);
     void *p = GetMemory(1024);
-    EXPECT_EQ(HeapBudget, 0);
+    EXPECT_EQ(HeapBudgetLeft(), 0);
     FreeMemory(p);
 }
 
@@ -117,17 +120,17 @@ TEST_F(Memory, NearRequestAbove61440IsRefused)
 
 TEST_F(Memory, RefusedRequestsEndTheProgramWithTheRoundedSize)
 {
-    EXPECT_EXIT({ StdoutToStderr(); HeapBudget = 4095; GetMemory(1024); },
+    EXPECT_EXIT({ StdoutToStderr(); SetHeapBudget(4095); GetMemory(1024); },
                 ::testing::ExitedWithCode(5),
                 "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
                 "4096 bytes\\) \\*\\*\\*\n");
-    EXPECT_EXIT({ StdoutToStderr(); HeapBudget = 70000; GetFarMemory(70000); },
+    EXPECT_EXIT({ StdoutToStderr(); SetHeapBudget(70000); GetFarMemory(70000); },
                 ::testing::ExitedWithCode(5),
                 "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
                 "73728 far bytes\\) \\*\\*\\*\n");
     EXPECT_EXIT({
                     StdoutToStderr();
-                    HeapBudget = 10000;
+                    SetHeapBudget(10000);
                     void *p = GetMemory(100);
                     ResizeMemory(p, 20000);
                 },
@@ -135,7 +138,7 @@ TEST_F(Memory, RefusedRequestsEndTheProgramWithTheRoundedSize)
                 "out of memory \\(cannot reallocate 20480 bytes\\)");
     EXPECT_EXIT({
                     StdoutToStderr();
-                    HeapBudget = 10000;
+                    SetHeapBudget(10000);
                     void *p = GetFarMemory(100);
                     ResizeFarMemory(p, 100000);
                 },
@@ -146,11 +149,11 @@ TEST_F(Memory, RefusedRequestsEndTheProgramWithTheRoundedSize)
 /* Shrinking never needs more heap, so it works even with none left. */
 TEST_F(Memory, ShrinkingWorksWithAnEmptyBudget)
 {
-    HeapBudget = 8192;
+    SetHeapBudget(8192);
     void *p = GetMemory(8000);
-    EXPECT_EQ(HeapBudget, 0);
+    EXPECT_EQ(HeapBudgetLeft(), 0);
     p = ResizeMemory(p, 10);
-    EXPECT_EQ(HeapBudget, 8182);
+    EXPECT_EQ(HeapBudgetLeft(), 8182);
     FreeMemory(p);
 }
 
@@ -180,7 +183,7 @@ protected:
     void TearDown() override
     {
         SwapAlways = saved_swap_always;
-        HeapBudget = -1;
+        SetHeapBudget(-1);
         ForgetLevelData();
         Memory::TearDown();
     }
@@ -198,7 +201,7 @@ TEST_F(ResizeLevelArray, AfterTheHeapRefused)
 {
     /* Growing from 4096 to 8192 bytes needs 4096 more than the heap has;
        swapping the LineDefs out gives it room. */
-    HeapBudget = 2048;
+    SetHeapBudget(2048);
     Things = (Thing *)ResizeFarMemory(Things, 800 * sizeof(Thing));
     NumThings = 800;
     ExpectThingsKept();
@@ -216,7 +219,7 @@ TEST_F(ResizeLevelArray, WithEverythingSwappedAtEveryAllocation)
 TEST_F(ResizeLevelArray, UndeclaredArrayIsABug)
 {
     ObjectsNeeded(0);
-    HeapBudget = 0;
+    SetHeapBudget(0);
     EXPECT_EXIT(
         {
             StdoutToStderr();
@@ -235,13 +238,13 @@ TEST_F(ResizeLevelArray, NewBlockAfterSwappingOut)
     for (int i = 0; i < 600; i++)
         LineDefs[i].start_vertex = (int16_t)i;
     /* Things (4096) and LineDefs (12288) are charged; room for 4096 more. */
-    HeapBudget = 4096;
+    SetHeapBudget(4096);
     void *p = GetFarMemory(8000);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Things, nullptr);
     ASSERT_NE(LineDefs, nullptr);
     for (int i = 0; i < 600; i++)
         ASSERT_EQ(LineDefs[i].start_vertex, i);
-    EXPECT_EQ(HeapBudget, 0);     /* the Things gave back their 4096 */
+    EXPECT_EQ(HeapBudgetLeft(), 0);     /* the Things gave back their 4096 */
     FreeFarMemory(p);
 }

@@ -4,6 +4,12 @@
  * the heap made to refuse; and the clean-up on fatal errors.
  */
 #include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "memory/memory.h"
+#include "memory/memory_testing.h"
+#include "wad/wads.h"
+#include "level/levels.h"
+#include "vocabulary/vocabulary.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        HeapBudget = -1;
+        SetHeapBudget(-1);
         ForgetLevelData();
         EXPECT_EQ(FilesIn(tmp), std::vector<std::string>{});
         SwapAlways = saved_swap_always;
@@ -218,9 +224,9 @@ TEST_F(Swapping, ReleasingTheLevelRemovesTheFiles)
     FreeSomeMemory();
     EXPECT_EQ(FilesIn(tmp).size(), 4u);
     /* Even with no memory left: the files go without being read back. */
-    HeapBudget = 0;
+    SetHeapBudget(0);
     ForgetLevelData();
-    HeapBudget = -1;
+    SetHeapBudget(-1);
     EXPECT_EQ(FilesIn(tmp).size(), 0u);
     EXPECT_EQ(NumThings + NumLineDefs + NumSideDefs + NumVertexes +
                   NumSectors, 0);
@@ -248,7 +254,7 @@ TEST_F(Swapping, OutOfMemoryWhileSwappingInRemovesTheFiles)
             MessagesToStderr();
             ObjectsNeeded(0);
             FreeSomeMemory();
-            HeapBudget = 0;
+            SetHeapBudget(0);
             ObjectsNeeded(KIND_SIDEDEF, 0);
         },
         ::testing::ExitedWithCode(5), "out of memory \\(cannot allocate 8192 far bytes\\)");
@@ -361,7 +367,7 @@ TEST_F(Swapping, BigLevelLoadsWithTheHeapRefusing)
     fclose(logfile);
     logfile = fopen(log.c_str(), "w");
 
-    HeapBudget = (long)budget;
+    SetHeapBudget((long)budget);
     ReadLevelData(BigEpisode, BigMission);
     ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
     EXPECT_EQ(Bytes(LineDefs, want.linedefs.size()), want.linedefs);
@@ -383,7 +389,7 @@ TEST_F(Swapping, BigLevelLoadsWithTheHeapRefusing)
         swapped_out |= l.rfind("swapping out ", 0) == 0;
     EXPECT_TRUE(swapped_out);
 
-    HeapBudget = -1;
+    SetHeapBudget(-1);
     LevelCopy got = CopyLevel();
     EXPECT_EQ(got.things, want.things);
     EXPECT_EQ(got.linedefs, want.linedefs);

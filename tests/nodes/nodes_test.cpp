@@ -22,7 +22,7 @@ class NodesTest : public ObjectsTest
     }
     void TearDown() override
     {
-        HeapBudget = -1;
+        SetHeapBudget(-1);
         Debug = 0;
         ForgetSelection(&errld);
         ObjectsTest::TearDown();
@@ -441,9 +441,9 @@ TEST_F(NodesTest, RunningOutOfMemoryIsRefused)
     LevelSnapshot before = Snapshot();
     int refused = 0, built = 0;
     for (long budget = 0; budget < 600000 && built < 3; budget += 1000) {
-        HeapBudget = budget;
+        SetHeapBudget(budget);
         Node *root = RunBuild();
-        HeapBudget = -1;
+        SetHeapBudget(-1);
         if (root == nullptr) {
             refused++;
             EXPECT_EQ(NodesFailure.reason,

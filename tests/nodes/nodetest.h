@@ -8,6 +8,11 @@
 
 #include "objects/fixture.h"
 #include "objects/screen.h"
+#include "nodes/nodes.h"
+#include "display/gfx.h"
+#include "memory/memory_testing.h"
+#include "wad/wads.h"
+#include "level/levels.h"
 
 #include <gtest/gtest.h>
 

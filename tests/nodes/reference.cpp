@@ -2,6 +2,9 @@
  * reference.cpp -- the plain node builder the tests compare with.
  */
 #include "reference.h"
+#include "display/gfx.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,6 +2,8 @@
  * change_test.cpp -- inserting, deleting, copying, dragging, rotating and
  * locating objects, and the free tag, on small hand-built levels.
  */
+#include "zal.h"
+#include "objects/objects.h"
 #include "fixture.h"
 
 #include <cmath>
@@ -57,6 +59,35 @@ TEST_F(Insert, NewObjectsGetTheDefaults)
     EXPECT_EQ(s.light, 255);
     EXPECT_EQ(s.type, 0);
     EXPECT_EQ(s.tag, 0);
+}
+
+/* Every LineDef names Vertices that exist, also the first one drawn in a
+   level that has none yet. */
+TEST_F(Insert, LineDefInALevelWithoutVerticesGetsTwo)
+{
+    const struct { int16_t x, y; int16_t x0, x1, y0; } cases[] = {
+        { 100, 200, 96, 160, 200 },
+        { -5, -5, -8, 56, -8 },
+        { 32760, 0, 32760, 32696, 0 },   /* no wrap past the edge */
+    };
+    for (const auto &c : cases) {
+        ClearLevel();
+        InsertObject(KIND_LINEDEF, -1, c.x, c.y);
+        ASSERT_EQ(NumLineDefs, 1);
+        ASSERT_EQ(NumVertexes, 2) << c.x;
+        EXPECT_EQ(LineDefs[0].start_vertex, 0);
+        EXPECT_EQ(LineDefs[0].end_vertex, 1);
+        EXPECT_EQ(Vertexes[0].x, c.x0) << c.x;
+        EXPECT_EQ(Vertexes[1].x, c.x1) << c.x;
+        EXPECT_EQ(Vertexes[0].y, c.y0);
+        EXPECT_EQ(Vertexes[1].y, c.y0);
+        EXPECT_TRUE(MadeMapChanges);
+        EXPECT_EQ(CheckReferences(), "");
+    }
+    /* With Vertices there, none is added. */
+    InsertObject(KIND_LINEDEF, -1, 0, 0);
+    EXPECT_EQ(NumVertexes, 2);
+    EXPECT_EQ(LineDefs[1].end_vertex, 1);
 }
 
 TEST_F(Insert, DefaultsFollowThePreferences)
@@ -144,6 +175,7 @@ TEST_F(Insert, ChangeFlagsPerKind)
         {KIND_THING, 0}, {KIND_LINEDEF, 0}, {KIND_SIDEDEF, 1},
         {KIND_VERTEX, 1}, {KIND_SECTOR, 0}, {KIND_SEG, 0},
     };
+    AddVertex(0, 0);            /* the LineDef's ends */
     for (const auto &c : cases) {
         MadeChanges = MadeMapChanges = 0;
         InsertObject(c.kind, -1, 0, 0);
@@ -151,7 +183,7 @@ TEST_F(Insert, ChangeFlagsPerKind)
         EXPECT_EQ(MadeMapChanges, c.map) << "kind " << c.kind;
     }
     EXPECT_EQ(NumThings + NumLineDefs + NumSideDefs + NumVertexes + NumSectors,
-              5);
+              6);
 }
 
 TEST_F(Delete, ThingsThreeAndFiveWhicheverComesFirst)

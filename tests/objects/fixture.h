@@ -7,6 +7,9 @@
 #define ZAL_OBJECTS_FIXTURE_H
 
 #include "zal.h"
+#include "memory/memory.h"
+#include "level/levels.h"
+#include "objects/objects.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,12 @@
  * step; one shorter run swaps the arrays out before every allocation, so
  * that a pointer kept across an allocation is caught.
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "memory/memory.h"
+#include "wad/wads.h"
+#include "level/levels.h"
+#include "objects/objects.h"
 #include "fixture.h"
 #include "screen.h"
 #include "support/testutil.h"
@@ -289,6 +295,57 @@ TEST_F(Freedoom, RandomEditsWhileSwappingBeforeEveryAllocation)
     SwapAlways = 1;
     RunSteps(7, 60);
     SwapAlways = 0;
+}
+
+/*
+ * The Vertices where Sector s's boundary is open: each side in s is one
+ * step with s on its right (first side: start to end; second side: end to
+ * start), and a closed boundary leaves every Vertex as often as it comes.
+ */
+std::vector<int16_t> OpenVerticesOf(int16_t s)
+{
+    std::vector<int> balance(NumVertexes, 0);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const LineDef &ld = LineDefs[l];
+        int16_t first = RefSideDef(ld.first_sidedef);
+        int16_t second = RefSideDef(ld.second_sidedef);
+        if (first >= 0 && SideDefs[first].sector == s) {
+            balance[ld.start_vertex]++;
+            balance[ld.end_vertex]--;
+        }
+        if (second >= 0 && SideDefs[second].sector == s) {
+            balance[ld.end_vertex]++;
+            balance[ld.start_vertex]--;
+        }
+    }
+    std::vector<int16_t> open;
+    for (int16_t v = 0; v < NumVertexes; v++)
+        if (balance[v] != 0)
+            open.push_back(v);
+    return open;
+}
+
+/* The walk of a split may cross a LineDef with the split Sector on both
+   sides along its second side: that side, the one walked, changes. */
+TEST_F(Freedoom, SplitAlongATwoSidedLineDefLeavesBothSectorsClosed)
+{
+    Expert = 1;
+    ReadLevelData(1, 5);
+    const int16_t a = 1702, b = 1832;
+    ASSERT_LT(b, NumVertexes);
+    ObjectsNeeded(KIND_VERTEX, 0);
+    int16_t s = GetCurObject(KIND_SECTOR, Vertexes[a].x, Vertexes[a].y,
+                             Vertexes[b].x, Vertexes[b].y);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(OpenVerticesOf(s), std::vector<int16_t>{});
+    int16_t sectors = NumSectors;
+
+    SplitSector(a, b);
+    ASSERT_EQ(NumSectors, sectors + 1);
+    EXPECT_EQ(OpenVerticesOf(s), std::vector<int16_t>{});
+    EXPECT_EQ(OpenVerticesOf(sectors), std::vector<int16_t>{});
+    EXPECT_EQ(CheckReferences(), "");
 }
 
 } // namespace

@@ -3,6 +3,10 @@
  * framebuffer: drawn twice they leave no trace, and a tag links LineDefs
  * and Sectors in light red.
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
+#include "objects/objects.h"
 #include "fixture.h"
 #include "screen.h"
 

@@ -10,7 +10,9 @@
 #define ZAL_OBJECTS_SCREEN_H
 
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
 
 #include <gtest/gtest.h>
 

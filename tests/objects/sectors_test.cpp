@@ -2,6 +2,8 @@
  * sectors_test.cpp -- splitting Sectors, doors, lifts and texture
  * alignment, on small hand-built levels.
  */
+#include "zal.h"
+#include "objects/objects.h"
 #include "fixture.h"
 #include "screen.h"
 

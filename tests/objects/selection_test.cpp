@@ -2,6 +2,8 @@
  * selection_test.cpp -- selection lists, number ranges, the object under
  * the pointer and the objects in a box, on small hand-built levels.
  */
+#include "zal.h"
+#include "objects/objects.h"
 #include "fixture.h"
 
 namespace {

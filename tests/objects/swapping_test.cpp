@@ -5,6 +5,11 @@
  * pointer into an array kept across an allocation reads or writes the
  * freed block instead.
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "memory/memory.h"
+#include "display/gfx.h"
+#include "objects/objects.h"
 #include "fixture.h"
 #include "screen.h"
 

@@ -2,6 +2,8 @@
  * vertices_test.cpp -- flipping, joining, merging and splitting, on small
  * hand-built levels.
  */
+#include "zal.h"
+#include "objects/objects.h"
 #include "fixture.h"
 #include "screen.h"
 

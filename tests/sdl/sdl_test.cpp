@@ -9,8 +9,8 @@
  * It needs a display: CMake runs it under xvfb-run with ZAL_DISPLAY=sdl.
  * Run the ordinary way (ZAL_DISPLAY=headless) every case skips itself.
  */
-#include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/sdl_probe_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -77,64 +77,114 @@ TEST(SdlWindow, OpensPresentsResizesAndHides)
     EXPECT_EQ(SysKeyRead(), 0x011B);
 }
 
+/* One key press as the window system sends it: the key, then the text it
+   typed in the user's layout (none for keys that type nothing). */
+struct KeyCase {
+    const char *sc;             /* SDL's name of the key's position */
+    const char *sym;            /* SDL's name of the key in the layout */
+    int mod;
+    const char *text;
+    int want;                   /* the key word, -1 for none */
+};
+
+static void PressAndRead(const KeyCase *cases, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        const KeyCase &c = cases[i];
+        ASSERT_EQ(SysProbeKey(c.sc, c.sym, c.mod), 0) << c.sc << " / " << c.sym;
+        if (c.text != nullptr) {
+            ASSERT_EQ(SysProbeText(c.text), 0) << c.text;
+        }
+    }
+    for (size_t i = 0; i < n; i++) {
+        const KeyCase &c = cases[i];
+        if (c.want < 0)
+            continue;
+        int waited = 0;
+        while (!SysKeyWaiting() && waited++ < 100) {
+        }
+        EXPECT_EQ(SysKeyRead(), (uint16_t)c.want)
+            << c.sc << " / " << c.sym << " mod " << c.mod << " text "
+            << (c.text ? c.text : "(none)");
+    }
+    EXPECT_EQ(SysKeyWaiting(), 0);
+}
+
 TEST(SdlKeyboard, KeysBecomePcKeyWordsThroughTheTable)
 {
     NEED_WINDOW();
     ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
-    /* SDL's names for the key's position and for the key itself. */
-    struct Case {
-        const char *sc;
-        const char *sym;
-        int mod;
-        uint16_t want;
-    } cases[] = {
-        {"A", "A", 0, 0x1E61},
-        {"A", "A", PROBE_LSHIFT, 0x1E41},
-        {"A", "A", PROBE_CAPS, 0x1E41},
-        {"A", "A", PROBE_CAPS | PROBE_RSHIFT, 0x1E61},
-        {"F", "F", PROBE_LALT, 0x2100},
-        {"Q", "Q", PROBE_LCTRL, 0x1011},
-        {"2", "2", PROBE_LSHIFT, 0x0340},
-        {"=", "=", 0, 0x0D3D},
-        {"Tab", "Tab", 0, 0x0F09},
-        {"Tab", "Tab", PROBE_LSHIFT, 0x0F00},
-        {"Return", "Return", 0, 0x1C0D},
-        {"Escape", "Escape", 0, 0x011B},
-        {"Backspace", "Backspace", 0, 0x0E08},
-        {"Space", "Space", 0, 0x3920},
-        {"F1", "F1", 0, 0x3B00},
-        {"F10", "F10", 0, 0x4400},
-        {"Up", "Up", 0, 0x4800},
-        {"PageDown", "PageDown", 0, 0x5100},
-        {"Insert", "Insert", PROBE_LSHIFT, 0x5200},
-        {"Delete", "Delete", 0, 0x5300},
+    const KeyCase cases[] = {
+        /* A modifier alone makes no key word. */
+        {"Left Shift", "Left Shift", PROBE_LSHIFT, nullptr, -1},
+        {"A", "A", 0, "a", 0x1E61},
+        {"A", "A", PROBE_LSHIFT, "A", 0x1E41},
+        {"A", "A", PROBE_CAPS, "A", 0x1E41},
+        {"A", "A", PROBE_CAPS | PROBE_RSHIFT, "a", 0x1E61},
+        /* Alt and Ctrl go by the key; the text X11 sends with Alt is not a
+           key of its own. */
+        {"F", "F", PROBE_LALT, "f", 0x2100},
+        {"Q", "Q", PROBE_LCTRL, nullptr, 0x1011},
+        {"2", "2", PROBE_LSHIFT, "@", 0x0340},
+        {"=", "=", 0, "=", 0x0D3D},
+        {"Tab", "Tab", 0, nullptr, 0x0F09},
+        {"Tab", "Tab", PROBE_LSHIFT, nullptr, 0x0F00},
+        {"Return", "Return", 0, nullptr, 0x1C0D},
+        {"Escape", "Escape", 0, nullptr, 0x011B},
+        {"Backspace", "Backspace", 0, nullptr, 0x0E08},
+        {"Space", "Space", 0, " ", 0x3920},
+        {"F1", "F1", 0, nullptr, 0x3B00},
+        {"F10", "F10", 0, nullptr, 0x4400},
+        {"Up", "Up", 0, nullptr, 0x4800},
+        {"PageDown", "PageDown", 0, nullptr, 0x5100},
+        {"Insert", "Insert", PROBE_LSHIFT, nullptr, 0x5200},
+        {"Delete", "Delete", 0, nullptr, 0x5300},
         /* The keypad gives its cursor keys whatever Num Lock says. */
-        {"Keypad 8", "Keypad 8", PROBE_NUM, 0x4800},
-        {"Keypad 8", "Up", 0, 0x4800},
-        {"Keypad 0", "Keypad 0", PROBE_NUM, 0x5200},
-        {"Keypad .", "Keypad .", PROBE_NUM, 0x5300},
-        {"Keypad Enter", "Keypad Enter", 0, 0x1C0D},
-        {"Keypad +", "Keypad +", 0, 0x4E2B},
-        {"Keypad -", "Keypad -", 0, 0x4A2D},
+        {"Keypad 8", "Keypad 8", PROBE_NUM, "8", 0x4800},
+        {"Keypad 8", "Up", 0, nullptr, 0x4800},
+        {"Keypad 0", "Keypad 0", PROBE_NUM, "0", 0x5200},
+        {"Keypad .", "Keypad .", PROBE_NUM, ".", 0x5300},
+        {"Keypad Enter", "Keypad Enter", 0, nullptr, 0x1C0D},
+        {"Keypad +", "Keypad +", 0, "+", 0x4E2B},
+        {"Keypad -", "Keypad -", 0, "-", 0x4A2D},
     };
-    /* A modifier alone makes no key word. */
-    ASSERT_EQ(SysProbeKey("Left Shift", "Left Shift", PROBE_LSHIFT), 0);
-    for (const Case &c : cases)
-        ASSERT_EQ(SysProbeKey(c.sc, c.sym, c.mod), 0) << c.sc << " / " << c.sym;
-    for (const Case &c : cases) {
-        int waited = 0;
-        while (!SysKeyWaiting() && waited++ < 100) {
-        }
-        EXPECT_EQ(SysKeyRead(), c.want) << c.sc << " mod " << c.mod;
-    }
-    EXPECT_EQ(SysKeyWaiting(), 0);
+    PressAndRead(cases, sizeof cases / sizeof cases[0]);
 
     SysProbeModState(PROBE_LSHIFT | PROBE_SCROLL | PROBE_LALT);
     EXPECT_EQ(SysShiftState(), 2 | 8 | 16);
     SysProbeModState(PROBE_RSHIFT | PROBE_LCTRL);
     EXPECT_EQ(SysShiftState(), 1 | 4);
+    SysProbeModState(PROBE_RALT);               /* AltGr is no Alt */
+    EXPECT_EQ(SysShiftState(), 0);
     SysProbeModState(0);
     EXPECT_EQ(SysShiftState(), 0);
+    SysScreenClose();
+}
+
+/* A German keyboard: characters are the layout's, with the key words of
+   the PC keys that type them; AltGr types and opens no menu. */
+TEST(SdlKeyboard, CharactersComeFromTheUsersLayout)
+{
+    NEED_WINDOW();
+    ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
+    const KeyCase cases[] = {
+        {"/", "-", 0, "-", 0x0C2D},                 /* US '/' types '-' */
+        {"/", "-", PROBE_LSHIFT, "_", 0x0C5F},
+        {"Z", "Y", 0, "y", 0x1579},                 /* Y and Z swap */
+        {"Y", "Z", PROBE_LSHIFT, "Z", 0x2C5A},
+        {"Y", "Z", PROBE_LCTRL, nullptr, 0x2C1A},   /* Ctrl+Z by its letter */
+        {"Q", "Q", PROBE_RALT, "@", 0x0340},        /* AltGr+Q */
+        {"-", "-", PROBE_RALT, "\\", 0x2B5C},       /* AltGr+sharp s */
+        {"8", "8", PROBE_RALT, "[", 0x1A5B},
+        {"F", "F", PROBE_RALT, "\xC4\x91", -1},     /* not ASCII: nothing */
+        {"F", "F", PROBE_LALT, "f", 0x2100},        /* the left Alt: menu */
+        {"]", "+", PROBE_LSHIFT, "*", 0x092A},
+        {";", ";", 0, "\xC3\xB6", -1},              /* o umlaut */
+        {"1", "1", PROBE_LSHIFT, "!", 0x0221},
+        {"Keypad 8", "Keypad 8", PROBE_NUM, "8", 0x4800},
+        {"A", "A", 0, "a", 0x1E61},
+    };
+    PressAndRead(cases, sizeof cases / sizeof cases[0]);
     SysScreenClose();
 }
 
@@ -211,8 +261,10 @@ TEST(SdlScripts, AScriptGivesWayToTheUserWhenItEnds)
     ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
     SysEventsFromText("key a\n");
     ASSERT_EQ(SysProbeKey("X", "X", 0), 0);     /* typed during the script */
+    ASSERT_EQ(SysProbeText("x"), 0);
     EXPECT_EQ(SysKeyRead(), 0x1E61);
     ASSERT_EQ(SysProbeKey("B", "B", 0), 0);
+    ASSERT_EQ(SysProbeText("b"), 0);
     EXPECT_EQ(SysKeyRead(), 0x3062);
 
     /* Closing the window ends a script at once. */
@@ -238,6 +290,7 @@ TEST(SdlScripts, ClosingTheWindowMidScriptIsOneEscWheneverItIsSeen)
         SysEventsFromText("idle 100000\nkey z\n");
         EXPECT_EQ(SysKeyWaiting(), 0);
         ASSERT_EQ(SysProbeKey("X", "X", 0), 0);
+        ASSERT_EQ(SysProbeText("x"), 0);
         ASSERT_EQ(SysProbeClose(), 0);
         if (during_wait)
             SysDelay(20);

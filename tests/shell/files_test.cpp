@@ -3,7 +3,7 @@
  * the shell stands on: names matched ignoring case, created as given,
  * either slash, same-file detection, temporary files, the log's clock.
  */
-#include "platform.h"
+#include "platform/platform.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
  * testutil.cpp -- helpers shared by every test program.
  */
 #include "support/testutil.h"
+#include "platform/platform_testing.h"
 
 #include <cerrno>
 #include <csignal>
@@ -273,4 +274,32 @@ std::vector<std::string> PromptReplies(const std::string &out)
             pos++;
     }
     return parts;
+}
+
+void ForgetTones(void)
+{
+    SysToneLogClear();
+}
+
+int BeepsHeard(void)
+{
+    int beeps = 0, freq = 0, msec = 0;
+    for (int i = 0; i < SysToneLogCount(); i++)
+        if (SysToneLogAt(i, &freq, &msec) && freq == 640 && msec == 100)
+            beeps++;
+    return beeps;
+}
+
+std::string TonesHeard(void)
+{
+    std::string all;
+    int freq = 0, msec = 0;
+    for (int i = 0; i < SysToneLogCount(); i++) {
+        if (!SysToneLogAt(i, &freq, &msec))
+            continue;
+        if (!all.empty())
+            all += ' ';
+        all += std::to_string(freq) + "/" + std::to_string(msec);
+    }
+    return all;
 }

@@ -75,4 +75,13 @@ std::string WadEntryData(const std::string &bytes, const WadDirEntry &e);
  */
 std::vector<std::string> PromptReplies(const std::string &out);
 
+/* ---- tones: what the headless back end was asked to play ---- */
+
+/* Forgets the tones heard so far. */
+void ForgetTones(void);
+/* Beeps (the 640 Hz, 100 ms refusal tone) heard since ForgetTones. */
+int BeepsHeard(void);
+/* Every tone since ForgetTones as "freq/msec" words joined by blanks. */
+std::string TonesHeard(void);
+
 #endif

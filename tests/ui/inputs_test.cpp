@@ -3,6 +3,10 @@
  * list and preview, the file-name entry, the question, the notice, the
  * status message and the "not implemented" notice, driven by scripted keys.
  */
+#include "zal.h"
+#include "platform/keys.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
 #include "ui/screen_check.h"
 
 #include <vector>

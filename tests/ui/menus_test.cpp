@@ -3,6 +3,10 @@
  * scripted keys and mouse events in, the chosen item and the drawn panel
  * out.
  */
+#include "zal.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
+#include "ui/menus.h"
 #include "ui/screen_check.h"
 
 using namespace screencheck;

@@ -11,7 +11,9 @@
 #define ZAL_SCREEN_CHECK_H
 
 #include "zal.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "display/gfx.h"
+#include "support/testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +128,11 @@ inline void MessagesToStderr(void)
     dup2(2, 1);
 }
 
-/* Replaces the pending scripted events. */
+/* Replaces the pending scripted events; the tones heard start afresh. */
 inline void Script(const std::string &events)
 {
     SysEventsFromText(events.c_str());
+    ForgetTones();
 }
 
 } // namespace screencheck

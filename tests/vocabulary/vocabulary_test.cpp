@@ -4,6 +4,7 @@
  * pipe tables below) and over every 16-bit value for the unknowns.
  */
 #include "zal.h"
+#include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -521,4 +522,23 @@ TEST(Names, LineDefFlagsLongNameIsTheHighestBit)
     EXPECT_STREQ(GetLineDefFlagsLongName(0x14), "Lower texture is \"unpegged\"");
     EXPECT_STREQ(GetLineDefFlagsLongName(0), "UNKNOWN");
     EXPECT_STREQ(GetLineDefFlagsLongName(0x200), "UNKNOWN");
+}
+
+/* The info panel formats several names into one line: each call must keep
+   its own text until the line is printed. */
+TEST(Names, FormattedNamesSurviveLaterCalls)
+{
+    char line[200];
+    snprintf(line, sizeof line, "%s|%s|%s|%s|%s|%s",
+             GetThingName(4242), GetThingName(-1),
+             GetWhenName(1), GetWhenName(24),
+             GetLineDefFlagsName(0x001), GetLineDefFlagsName(0x004));
+    EXPECT_STREQ(line, "<UNKNOWN 4242>|<UNKNOWN -001>|D12 |Deaf Multi |"
+                       "--------Im|------2S--");
+
+    /* A name stays intact while fewer than NAME_RING calls follow. */
+    const char *first = GetThingName(9999);
+    for (int i = 0; i < NAME_RING - 1; i++)
+        GetThingName((int16_t)(5000 + i));
+    EXPECT_STREQ(first, "<UNKNOWN 9999>");
 }

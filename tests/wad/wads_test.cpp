@@ -5,6 +5,7 @@
  * and the refusals of broken and hostile files.
  */
 #include "zal.h"
+#include "wad/wads.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,104 @@
+/*
+ * diagnostics.cpp -- the two sounds, the log, and fatal errors with the
+ * clean-ups the modules registered for them.
+ */
+#include "diagnostics/diagnostics.h"
+#include "zal.h"
+#include "platform/platform.h"
+
+#include <cstdlib>
+
+FILE *logfile = nullptr;
+
+/* Plain arrays, zero before any constructor runs, so that modules may
+   register from their own static initialisers. */
+enum { MAX_CLEANUPS = 16 };
+static CleanUpFunc CleanUps[NUM_CLEANUP_STAGES][MAX_CLEANUPS];
+static int         NumCleanUps[NUM_CLEANUP_STAGES];
+
+void RegisterCleanUp(CleanUpFunc fn, CleanUpStage stage)
+{
+    if (fn == nullptr || stage < 0 || stage >= NUM_CLEANUP_STAGES)
+        return;
+    for (int s = 0; s < NUM_CLEANUP_STAGES; s++)
+        for (int i = 0; i < NumCleanUps[s]; i++)
+            if (CleanUps[s][i] == fn)
+                return;
+    if (NumCleanUps[stage] == MAX_CLEANUPS)
+        return;
+    CleanUps[stage][NumCleanUps[stage]++] = fn;
+}
+
+static void RunCleanUps(CleanUpStage stage)
+{
+    for (int i = 0; i < NumCleanUps[stage]; i++)
+        CleanUps[stage][i]();
+}
+
+void Beep(void)
+{
+    if (!Quieter)
+        SysTone(640, 100);
+}
+
+void PlaySound(int16_t freq, int16_t msec)
+{
+    if (!Quiet)
+        SysTone(freq, msec);
+}
+
+void LogMessage(const char *fmt, ...)
+{
+    if (!Debug || logfile == nullptr)
+        return;
+    if (fmt[0] == ':') {
+        char stamp[25];
+        SysClockString(stamp);
+        fputs(stamp, logfile);
+    }
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(logfile, fmt, ap);
+    va_end(ap);
+    fflush(logfile);
+}
+
+void ProgError(const char *fmt, ...)
+{
+    static int reporting = 0;
+    va_list ap;
+
+    /* An error during the clean-up of another: say it and stop at once. */
+    if (reporting) {
+        printf("\nProgram Error: *** ");
+        va_start(ap, fmt);
+        vprintf(fmt, ap);
+        va_end(ap);
+        printf(" ***\n");
+        fflush(stdout);
+        if (logfile != nullptr)
+            fflush(logfile);
+        std::_Exit(5);
+    }
+    reporting = 1;
+
+    Beep();
+    Beep();
+    RunCleanUps(CLEANUP_SCREEN);
+    printf("\nProgram Error: *** ");
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    printf(" ***\n");
+    if (Debug && logfile != nullptr) {
+        fprintf(logfile, "\nProgram Error: *** ");
+        va_start(ap, fmt);
+        vfprintf(logfile, fmt, ap);
+        va_end(ap);
+        fprintf(logfile, " ***\n");
+    }
+    RunCleanUps(CLEANUP_LEVEL);
+    RunCleanUps(CLEANUP_TABLES);
+    RunCleanUps(CLEANUP_FILES);
+    exit(5);
+}

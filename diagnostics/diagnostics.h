@@ -1,0 +1,42 @@
+/*
+ * diagnostics.h -- the ground floor every module may call: sounds, the
+ * log and fatal errors, with the clean-ups a fatal error runs.
+ *
+ * ProgError knows no module: each module registers what must be undone
+ * when the program ends on a fatal error.
+ */
+#ifndef ZAL_DIAGNOSTICS_DIAGNOSTICS_H
+#define ZAL_DIAGNOSTICS_DIAGNOSTICS_H
+
+#include "zal.h"
+
+/* The warning tone (unless Quieter) and one tone (unless Quiet). */
+void Beep(void);
+void PlaySound(int16_t freq, int16_t msec);
+
+/* Reports a fatal error, releases everything and exits with status 5. */
+ZAL_NORETURN void ProgError(const char *fmt, ...) ZAL_PRINTF(1, 2);
+
+/* Appends to the log in debug mode; a leading ':' stamps date and time. */
+void LogMessage(const char *fmt, ...) ZAL_PRINTF(1, 2);
+
+
+/*
+ * The order in which a fatal error runs the clean-ups: the screen first
+ * (so that the message shows on the console), then what depends on the
+ * files, then the files themselves.
+ */
+enum CleanUpStage {
+    CLEANUP_SCREEN,             /* graphics, terminal: before the message */
+    CLEANUP_LEVEL,              /* the level and its swap files */
+    CLEANUP_TABLES,             /* lists read to support editing */
+    CLEANUP_FILES,              /* the WAD files */
+    NUM_CLEANUP_STAGES
+};
+typedef void (*CleanUpFunc)(void);
+
+/* Registers fn to run at that stage when ProgError ends the program; a
+   function registered twice runs once.  Safe before main starts. */
+void RegisterCleanUp(CleanUpFunc fn, CleanUpStage stage);
+
+#endif /* ZAL_DIAGNOSTICS_DIAGNOSTICS_H */

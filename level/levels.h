@@ -1,0 +1,47 @@
+/*
+ * levels.h -- loading and saving the level, and the wall and flat name
+ * lists.
+ */
+#ifndef ZAL_LEVEL_LEVELS_H
+#define ZAL_LEVEL_LEVELS_H
+
+#include "zal.h"
+
+/*
+ * The Sector on one side of a LineDef (side 1 first, 2 second), or -1;
+ * the caller has declared LineDefs and SideDefs needed.
+ */
+int16_t SectorOfSide(int16_t ld, int side);
+
+/*
+ * Loads level ExMy from the master directory into the level globals,
+ * keeping only the vertices LineDefs use (renumbered, packed in file
+ * order) and setting the map bounds from them.  A missing level or data
+ * entry, a LineDef naming a vertex the level lacks, or more than 32767
+ * records or used vertices of one kind, is fatal.
+ */
+void ReadLevelData(int16_t episode, int16_t mission);
+/* Releases the five arrays (and their swap files); counts become 0.  Level,
+   the bounds and the change flags stay. */
+void ForgetLevelData(void);
+/* Writes the level as a patch WAD holding just it (rebuilding NODES,
+   REJECT and BLOCKMAP when the map changed and the user agrees) and
+   merges that file into the master directory. */
+void SaveLevelData(const char *outfile);
+
+
+/*
+ * Builds WTexture: "-" and every name of TEXTURE1 and TEXTURE2, sorted,
+ * duplicates kept.  Definitions a damaged entry places outside itself are
+ * skipped with a warning.
+ */
+void ReadWTextureNames(void);
+void ForgetWTextureNames(void);
+/* Builds FTexture: the entries between F1_START/F1_END and F2_START/F2_END,
+   sorted, duplicates kept. */
+void ReadFTextureNames(void);
+void ForgetFTextureNames(void);
+/* The byte-wise order of two list elements (char *), for qsort. */
+int  SortTextures(const void *a, const void *b);
+
+#endif /* ZAL_LEVEL_LEVELS_H */

@@ -1,0 +1,31 @@
+/*
+ * platform_testing.h -- hooks of the platform layer for the tests only;
+ * the program never calls them.
+ */
+#ifndef ZAL_PLATFORM_PLATFORM_TESTING_H
+#define ZAL_PLATFORM_PLATFORM_TESTING_H
+
+/*
+ * Pretends the console is interactive and takes keys from 'keys'
+ * (NULL ends the pretence).  The environment variable ZAL_CONSOLE_KEYS, read
+ * at the first use, does the same for a whole run.  SysConsoleGetKey gives
+ * -1 once the keys are used up, as it does at the end of real input.
+ */
+void SysConsoleScriptKeys(const char *keys);
+
+/* SysScreenOpen fails for this driver from now on (NULL: none). */
+void SysScreenFailDriver(const char *driver);
+
+/*
+ * The headless back end keeps a log of the tones asked of it (the
+ * last SYS_TONE_LOG of them), so a test can hear a refusal's beep.
+ */
+#define SYS_TONE_LOG 256
+void SysToneLogClear(void);
+/* Tones asked for since the last clear (also those no longer kept). */
+int  SysToneLogCount(void);
+/* Tone i (0 the first since the clear) into freq and msec; 0 when that
+   tone is not kept. */
+int  SysToneLogAt(int i, int *freq, int *msec);
+
+#endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */

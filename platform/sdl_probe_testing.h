@@ -1,0 +1,42 @@
+/*
+ * sdl_probe_testing.h -- probes into the SDL back end for its tests only.
+ * They live in their own library (zalprobe), which the program does not
+ * link.
+ */
+#ifndef ZAL_PLATFORM_SDL_PROBE_TESTING_H
+#define ZAL_PLATFORM_SDL_PROBE_TESTING_H
+
+#include <cstdint>
+
+/*
+ * For the SDL back end's tests: events pushed as the window system would
+ * send them to the program's window, and that window as the user sees it.
+ * Positions are screen pixels; functions returning int give 0, or -1 when
+ * there is no window or the event could not be made.
+ */
+enum {                                  /* modifier keys held, for the probes */
+    PROBE_LSHIFT = 0x001, PROBE_RSHIFT = 0x002,
+    PROBE_LCTRL  = 0x004, PROBE_RCTRL  = 0x008,
+    PROBE_LALT   = 0x010, PROBE_RALT   = 0x020,
+    PROBE_CAPS   = 0x040, PROBE_NUM    = 0x080, PROBE_SCROLL = 0x100
+};
+/* A key press: SDL's names for its position and its key ("Keypad 8", "Up"). */
+int  SysProbeKey(const char *scancode, const char *key, int mods);
+/* The text a key press typed in the user's layout (UTF-8), as SDL's text
+   input sends it after the key. */
+int  SysProbeText(const char *utf8);
+/* The modifiers SDL believes held from now on (PROBE_ bits). */
+void SysProbeModState(int mods);
+int  SysProbeMouseMove(int x, int y);
+/* A button (1 left, 2 right, 4 middle) pressed (down 1) or released at x, y. */
+int  SysProbeMouseButton(int x, int y, int button, int down);
+/* The window manager asking to close the window. */
+int  SysProbeClose(void);
+int  SysProbeWindowId(void);            /* the window's SDL id; 0 when none */
+int  SysProbeWindowSize(int *width, int *height);   /* in window pixels */
+int  SysProbeWindowShown(void);         /* 1 while the window is shown */
+/* The colour (0xRRGGBB) the window shows for screen pixel x, y. */
+int  SysProbeWindowPixel(int x, int y, uint32_t *rgb);
+int  SysProbeCursorShown(void);         /* 1 shown, 0 hidden, <0 error */
+
+#endif /* ZAL_PLATFORM_SDL_PROBE_TESTING_H */

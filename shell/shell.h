@@ -1,0 +1,28 @@
+/*
+ * shell.h -- start-up, the option settings and the text command prompt.
+ */
+#ifndef ZAL_SHELL_SHELL_H
+#define ZAL_SHELL_SHELL_H
+
+#include "zal.h"
+
+/* The program's entry; main() only calls this. Returns the exit status. */
+int ZalMain(int argc, char *argv[]);
+
+/* Appends a string (not copied) to a null-ended list, allocating as needed. */
+void AppendItemToList(const char ***list, const char *item);
+
+/* Parses the arguments after the program name; argc counts only those. */
+void ParseCommandLineOptions(int argc, char *argv[]);
+
+/* Reads one configuration file; a missing file only warns. */
+void ParseConfigFileOptions(const char *filename);
+
+/* Write the usage text / the banner to a stream. */
+void Usage(FILE *where);
+void Credits(FILE *where);
+
+/* The text command prompt; returns when the user quits. */
+void MainLoop(void);
+
+#endif /* ZAL_SHELL_SHELL_H */

@@ -1,0 +1,77 @@
+/*
+ * wads.h -- WAD files, the master directory and the directory tools.
+ */
+#ifndef ZAL_WAD_WADS_H
+#define ZAL_WAD_WADS_H
+
+#include "zal.h"
+
+/*
+ * Little-endian fields of the file formats, read from and written to byte
+ * buffers; a 16-bit field reads back signed.
+ */
+static inline int16_t GetLe16(const uint8_t *p)
+{
+    return (int16_t)(uint16_t)(p[0] | p[1] << 8);
+}
+static inline int32_t GetLe32(const uint8_t *p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 |
+                     (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+static inline void PutLe16(uint8_t *p, int16_t v)
+{
+    p[0] = (uint8_t)((uint16_t)v & 0xFF);
+    p[1] = (uint8_t)((uint16_t)v >> 8);
+}
+static inline void PutLe32(uint8_t *p, int32_t v)
+{
+    uint32_t u = (uint32_t)v;
+    p[0] = (uint8_t)(u & 0xFF);
+    p[1] = (uint8_t)(u >> 8 & 0xFF);
+    p[2] = (uint8_t)(u >> 16 & 0xFF);
+    p[3] = (uint8_t)(u >> 24);
+}
+
+/* Opens the main WAD (an IWAD) and fills the master directory from it. */
+void OpenMainWad(const char *filename);
+/* Merges a patch WAD into the master directory; a missing file only warns. */
+void OpenPatchWad(const char *filename);
+/* Closes the patch WADs that no master entry uses any more (never the main WAD). */
+void CloseUnusedWadFiles(void);
+/* Closes every WAD and empties the master directory; safe to call twice. */
+void CloseWadFiles(void);
+/* Opens a WAD (reusing the record of one open under that name) and reads
+   its directory; fatal when it cannot be opened or is no valid WAD. */
+WadFile *BasicWadOpen(const char *filename);
+/* Reads exactly size bytes at the file's position; fatal otherwise. */
+void BasicWadRead(WadFile *wad, void *buf, int32_t size);
+/* Positions the file at offset from its start; fatal otherwise. */
+void BasicWadSeek(WadFile *wad, int32_t offset);
+/* First element from 'from' on whose name matches, or NULL. */
+MasterEntry *FindMasterDir(MasterEntry *from, const char *name);
+/* The same, comparing the 8-character names ignoring case. */
+MasterEntry *FindMasterDirIgnoringCase(MasterEntry *from, const char *name);
+/* 1 when the file can be opened for reading, else 0. */
+int Exists(const char *filename);
+/* Writes size bytes to file; fatal "error writing to file" when short. */
+void WriteBytes(FILE *file, const void *addr, int32_t size);
+/* Copies size bytes from source's position to dest; fatal when short. */
+void CopyBytes(FILE *dest, FILE *source, int32_t size);
+
+/* Lists the master directory (pausing per screenful on the console). */
+void ListMasterDirectory(FILE *file);
+/* Lists one open file's own directory (pausing on the console). */
+void ListFileDirectory(FILE *file, WadFile *wad);
+/* Hex dump of every master entry of that name (pausing on the console). */
+void DumpDirectoryEntry(FILE *file, const char *entryname);
+/* Writes a one-entry patch WAD holding the master entry of that name. */
+void SaveDirectoryEntry(FILE *file, const char *entryname);
+/* Writes the raw bytes of the master entry of that name. */
+void SaveEntryToRawFile(FILE *file, const char *entryname);
+/* Writes a one-entry patch WAD whose data is the whole raw file. */
+void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname);
+/* Writes a new main WAD (patchonly 0) or a compound patch WAD (1). */
+void BuildNewMainWad(const char *filename, int16_t patchonly);
+
+#endif /* ZAL_WAD_WADS_H */
