@@ -276,8 +276,8 @@ extern int16_t PointerX, PointerY;      /* pointer in screen pixels */
 
 /*
  * The map-to-screen transform; every map primitive and every module that
- * converts a map point uses these.  The division truncates toward zero as
- * the 16-bit division always did (-7 / 8 is 0).  The difference is taken
+ * converts a map point uses these.  The division truncates toward zero,
+ * as the level format's integer arithmetic does (-7 / 8 is 0).  The difference is taken
  * in full int rather than wrapped at 16 bits, so that a point far off the
  * screen stays off it; the screen layer clips any int.
  */

@@ -70,6 +70,10 @@ void CheckMouseDriver(void);
 /* Shows and hides the mouse's pointer; calls pair up, hide first. */
 void ShowMousePointer(void);
 void HideMousePointer(void);
+/* The same when a mouse is used, else nothing: for whoever draws, as the
+   device's pointer is drawn on the screen itself. */
+void HideMousePointerIfUsed(void);
+void ShowMousePointerIfUsed(void);
 /* The pointer and buttons (1 left, 2 right, 4 middle); NULL skips one. */
 void GetMouseCoords(int16_t *x, int16_t *y, int16_t *buttons);
 /* Moves the mouse's pointer to a screen point. */

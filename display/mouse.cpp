@@ -45,3 +45,15 @@ void ResetMouseLimits(void)
 {
     SysMouseLimits(0, 0, ScrMaxX, ScrMaxY);
 }
+
+void HideMousePointerIfUsed(void)
+{
+    if (UseMouse)
+        HideMousePointer();
+}
+
+void ShowMousePointerIfUsed(void)
+{
+    if (UseMouse)
+        ShowMousePointer();
+}

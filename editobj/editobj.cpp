@@ -17,29 +17,6 @@
 
 #include <cstring>
 
-static void HidePointer(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointer(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
-/* A negative corner centres the box; never past the screen's left or top
-   edge, where DrawScreenText would take it for "the previous position". */
-static int Centred(int pos, int size, int scrmax)
-{
-    if (pos >= 0)
-        return pos;
-    pos = (scrmax - size) / 2;
-    return pos < 0 ? 0 : pos;
-}
-
-
 /* ---------------- number entry dialogs ---------------- */
 
 /*
@@ -66,15 +43,15 @@ int16_t InputObjectNumber(int16_t x0, int16_t y0, int16_t kind, int16_t curobj)
     snprintf(prompt, sizeof prompt, "Enter a %s number between 0 and %d:",
              GetObjectTypeName(kind), maxnum);
     int len = (int)strlen(prompt);
-    int x = Centred(x0, 25 + 8 * len, ScrMaxX);
-    int y = Centred(y0, 55, ScrMaxY);
+    int x = CentredPosition(x0, 25 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, 55, ScrMaxY);
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + 8 * len + 25, y + 55);
     SetColor(WHITE);
     DrawScreenText(x + 10, y + 8, "%s", prompt);
     int16_t val = AskNumber(x + 10, y + 28, curobj, 0, maxnum);
-    ShowPointer();
+    ShowMousePointerIfUsed();
     return val;
 }
 
@@ -90,11 +67,11 @@ int16_t InputObjectXRef(int16_t x0, int16_t y0, int16_t kind,
     if (len < 40)
         len = 40;               /* room for the warning */
     int h = allownone ? 85 : 75;
-    int x = Centred(x0, 25 + 8 * len, ScrMaxX);
-    int y = Centred(y0, h, ScrMaxY);
+    int x = CentredPosition(x0, 25 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, h, ScrMaxY);
     int below = allownone ? 10 : 0;     /* the extra line moves the rest */
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + 8 * len + 25, y + h);
     SetColor(WHITE);
     DrawScreenText(x + 10, y + 8, "%s", prompt);
@@ -107,7 +84,7 @@ int16_t InputObjectXRef(int16_t x0, int16_t y0, int16_t kind,
                    "between some objects may crash the game.");
     int16_t val = AskNumber(x + 10, y + 28 + below, curobj,
                             allownone ? -1 : 0, maxnum);
-    ShowPointer();
+    ShowMousePointerIfUsed();
     return val;
 }
 
@@ -167,10 +144,10 @@ int Input2VertexNumbers(int16_t x0, int16_t y0, const char *prompt1,
     int len = (int)strlen(prompt1);
     if ((int)strlen(prompt2) > len)
         len = (int)strlen(prompt2);
-    int x = Centred(x0, 25 + 8 * len, ScrMaxX);
-    int y = Centred(y0, 75, ScrMaxY);
+    int x = CentredPosition(x0, 25 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, 75, ScrMaxY);
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + 8 * len + 25, y + 75);
     SetColor(BLACK);
     DrawScreenText(x + 10, y + 36, "From this Vertex");
@@ -179,7 +156,7 @@ int Input2VertexNumbers(int16_t x0, int16_t y0, const char *prompt1,
     DrawScreenText(x + 10, y + 8, "%s", prompt1);
     DrawScreenText(x + 10, y + 18, "%s", prompt2);
     int ok = RunTwoFields(x, y, 48, maxv, maxv, v1, v2);
-    ShowPointer();
+    ShowMousePointerIfUsed();
     return ok;
 }
 
@@ -192,10 +169,10 @@ int Input2Numbers(int16_t x0, int16_t y0, const char *name1,
     snprintf(title, sizeof title, "Give the %s and %s for the object:", name1,
              name2);
     int len = (int)strlen(title);
-    int x = Centred(x0, 25 + 8 * len, ScrMaxX);
-    int y = Centred(y0, 75, ScrMaxY);
+    int x = CentredPosition(x0, 25 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, 75, ScrMaxY);
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + 8 * len + 25, y + 75);
     SetColor(BLACK);
     DrawScreenText(x + 10, y + 26, "%s", name1);
@@ -205,6 +182,6 @@ int Input2Numbers(int16_t x0, int16_t y0, const char *name1,
     SetColor(WHITE);
     DrawScreenText(x + 10, y + 8, "%s", title);
     int ok = RunTwoFields(x, y, 38, v1max, v2max, v1, v2);
-    ShowPointer();
+    ShowMousePointerIfUsed();
     return ok;
 }

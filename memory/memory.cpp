@@ -3,8 +3,9 @@
  *
  * Every block of the program comes from here.  When the heap refuses, the
  * level arrays are swapped out (FreeSomeMemory) and the request is tried
- * once more; a second refusal ends the program.  Sizes are rounded as the
- * DOS heap did, so that blocks are reused well when they grow and shrink.
+ * once more; a second refusal ends the program.  Sizes of 1 KB or more are
+ * rounded up to 4 KB pages, so that blocks are reused well when they grow
+ * and shrink.
  *
  * Each block carries a small header with its rounded size, so that tests
  * can give the heap a byte budget (SetHeapBudget) and watch it refuse.
@@ -158,7 +159,7 @@ static void HeapRelease(void *ptr)
     free(h);
 }
 
-/* A near block's rounded size must fit the 16 bits it had on DOS. */
+/* A near block's rounded size must fit its 16-bit size. */
 static int NearSizeFits(unsigned long long rounded)
 {
     return rounded <= 65535;

@@ -487,7 +487,7 @@ int MoveObjectsToCoords(int16_t kind, SelectionList list, int16_t newx,
     /* LineDefs and Sectors are not snapped here but through their Vertices
        below, so without a grid the reference point of a drag start keeps
        its odd units and the first step may move them by a distance that is
-       no multiple of 8, as the editor always did. */
+       no multiple of 8; only the Vertices' new places are rounded. */
     if (!list) {
         DragRefX = newx;
         DragRefY = newy;

@@ -9,7 +9,7 @@
  *
  * Geometry follows the level format: coordinates are 16-bit, differences of
  * coordinates wrap at 16 bits, products are 32-bit and division truncates
- * toward zero, as the tests of the DOS program did.
+ * toward zero.
  */
 #include "objects/objects.h"
 #include "zal.h"
@@ -161,10 +161,10 @@ int IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1,
  * nearest LineDef it crosses tells, by the side that faces the point, which
  * Sector the point is in.  The first LineDef in number order wins a tie.
  *
- * The ray has no end.  Stopping it at the map bounds, as the old editor
- * did, missed every LineDef drawn or dragged east of them (the bounds are
- * only brought up to date when the level is saved), and at 32767 the bound
- * plus one wrapped so that nothing was found at all.
+ * The ray has no end.  Stopping it at the map bounds would miss every
+ * LineDef drawn or dragged east of them (the bounds are only brought up to
+ * date when the level is saved), and at 32767 the bound plus one would
+ * wrap so that nothing was found at all.
  */
 static int16_t GetSectorAt(int16_t mx, int16_t my)
 {

@@ -431,8 +431,8 @@ void AlignTextures(SelectionList *sdlist)
         int16_t d = (*sdlist)->objnum;
         int16_t h = GetTextureRefHeight(d);
         ObjectsNeeded(KIND_SIDEDEF, 0);
-        /* The difference of two heights wraps at 16 bits, and the remainder
-           takes its sign, as the 16-bit arithmetic always did. */
+        /* The difference of two heights wraps at 16 bits, as the level
+           format's fields do, and the remainder takes its sign. */
         if (RefSideDef(d) >= 0)
             SideDefs[d].y_offset = (int16_t)((int16_t)(ref - h) % 128);
         UnSelectObject(sdlist, d);

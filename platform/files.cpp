@@ -121,8 +121,8 @@ static std::string CreatePath(const char *name)
 }
 
 /*
- * A folder opens for reading here but never did on DOS, where it was no
- * file at all: refuse it, so that a folder is a file that does not exist.
+ * A folder opens for reading on Linux, but it is no file ZAL can read:
+ * refuse it, so that a folder is a file that does not exist.
  */
 static FILE *NoFolder(FILE *f)
 {
@@ -151,7 +151,7 @@ FILE *SysFileOpen(const char *name, const char *mode)
 
 FILE *SysFileCreate(const char *name, const char *mode)
 {
-    /* A DOS text mode letter means nothing here. */
+    /* A text mode letter ('t') means nothing on Linux. */
     std::string m;
     for (const char *c = mode; *c; c++)
         if (*c != 't')

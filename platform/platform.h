@@ -1,9 +1,10 @@
 /*
  * platform.h -- the seam between ZAL and the machine.
  *
- * ZAL was written for a PC with a text console, a speaker, a BGI-style
- * graphics library, a keyboard BIOS and a mouse driver.  This layer stands
- * in their place.  Nothing outside platform/ knows which back end (SDL2 or
+ * ZAL talks to a text console, a speaker, an indexed-colour screen with
+ * named display modes, a keyboard that gives key words and a mouse, and
+ * this layer makes them out of the terminal and SDL2 (or a headless
+ * screen).  Nothing outside platform/ knows which back end (SDL2 or
  * headless) is running, and nothing outside platform/ includes SDL.
  *
  * Functions begin with "Sys".  Each comes with a one-line contract.
@@ -171,8 +172,8 @@ void SysScreenPresent(void);
 /* ---------------- keyboard (platform/events.cpp) ------------------- */
 
 /*
- * Key words are the PC BIOS's: ASCII in the low byte (0 for special keys),
- * the scan code in the high byte; keypad keys give their cursor keys'
+ * Key words (platform/keys.h): ASCII in the low byte (0 for special keys),
+ * the PC scan code in the high byte; keypad keys give their cursor keys'
  * words.  Each key test or read (and each mouse read) is a "poll": the SDL
  * back end shows the screen then (at most about 60 times a second) and,
  * when nothing is waiting, may wait a few milliseconds.  Headless, with

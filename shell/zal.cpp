@@ -123,7 +123,7 @@ static const char *const UsageLines[] = {
 
 static const char *const CreditLines[] = {
     "ZAL 1.0 -- DOOM level editor and WAD archive utility",
-    "A rebuild of a 1990s editor for today's Linux desktop, by the ZAL project.",
+    "Runs on Linux (SDL2 or headless); ? lists the commands, README.md the rest.",
 };
 
 /* ---------------------------------------------------------------- */
@@ -272,7 +272,7 @@ void ParseConfigFileOptions(const char *filename)
     }
     char line[1024];
     while (fgets(line, sizeof line, f) != nullptr) {
-        /* DOS read CR LF as one line end; so do we. */
+        /* A file written on Windows ends its lines in CR LF: one line end. */
         size_t len = strlen(line);
         if (len >= 2 && line[len - 2] == '\r' && line[len - 1] == '\n') {
             line[len - 2] = '\n';

@@ -23,26 +23,7 @@ static bool IsScan(uint16_t key, uint16_t pckey)
     return KEY_SCAN(key) == KEY_SCAN(pckey);
 }
 
-/* The device's pointer is drawn on the screen itself: keep it off while
-   drawing. */
-static void HidePointer(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointer(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
-/*
- * A negative corner asks for the box to be centred on that axis.  A box
- * wider than the screen starts at its edge: a negative origin would make
- * DrawScreenText reuse its previous position instead.
- */
-static int Centred(int pos, int size, int scrmax)
+int CentredPosition(int pos, int size, int scrmax)
 {
     if (pos >= 0)
         return pos;
@@ -103,8 +84,8 @@ int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char *title,
 
     int width = 8 * maxlen + (numbered ? 53 : 19);
     int height = 10 * n + (title ? 28 : 12);
-    int x = Centred(x0, width, ScrMaxX);
-    int y = Centred(y0, height, ScrMaxY);
+    int x = CentredPosition(x0, width, ScrMaxX);
+    int y = CentredPosition(y0, height, ScrMaxY);
     if (x + width > ScrMaxX)
         x = ScrMaxX - width;
     if (x < 0)
@@ -117,7 +98,7 @@ int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char *title,
                         numbered);
     };
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + width, y + height);
     if (title) {
         SetColor(YELLOW);
@@ -125,7 +106,7 @@ int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char *title,
     }
     for (int i = 0; i < n; i++)
         paint(i, BLACK);
-    ShowPointer();
+    ShowMousePointerIfUsed();
 
     /* choice may leave 0..n-1 while the left button is held off the items;
        releasing it there cancels. */
@@ -197,12 +178,12 @@ int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char *title,
         }
 
         if (choice != shown) {
-            HidePointer();
+            HideMousePointerIfUsed();
             if (shown >= 0 && shown < n)
                 paint(shown, BLACK);
             if (choice >= 0 && choice < n)
                 paint(choice, WHITE);
-            ShowPointer();
+            ShowMousePointerIfUsed();
             shown = choice;
         }
     }
@@ -323,12 +304,12 @@ int16_t InputIntegerValue(int16_t x0, int16_t y0, int16_t minv, int16_t maxv,
 {
     char prompt[80];
 
-    HidePointer();
+    HideMousePointerIfUsed();
     snprintf(prompt, sizeof prompt, "Enter a decimal number between %d and %d:",
              minv, maxv);
     int len = (int)strlen(prompt);
-    int x = Centred(x0, 25 + 8 * len, ScrMaxX);
-    int y = Centred(y0, 55, ScrMaxY);
+    int x = CentredPosition(x0, 25 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, 55, ScrMaxY);
     DrawScreenBox3D(x, y, x + 25 + 8 * len, y + 55);
     SetColor(WHITE);
     DrawScreenText(x + 10, y + 8, "%s", prompt);
@@ -338,7 +319,7 @@ int16_t InputIntegerValue(int16_t x0, int16_t y0, int16_t minv, int16_t maxv,
             break;
         Beep();
     }
-    ShowPointer();
+    ShowMousePointerIfUsed();
     return val;
 }
 
@@ -408,8 +389,8 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
     int w = plen > maxlen + 12 ? plen - 12 : maxlen;
     int boxw = 8 * w + 110 + (width > 0 ? width + 10 : 0);
     int boxh = height > 65 ? height + 20 : 85;
-    int x = Centred(x0, boxw, ScrMaxX);
-    int y = Centred(y0, boxh, ScrMaxY);
+    int x = CentredPosition(x0, boxw, ScrMaxX);
+    int y = CentredPosition(y0, boxh, ScrMaxY);
 
     int px1 = x + 8 * w + 113, py1 = y + 11;
     int px2 = px1 + width - 1, py2 = py1 + height - 1;
@@ -496,10 +477,10 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
 void InputNameFromList(int16_t x0, int16_t y0, const char *prompt,
                        int16_t listsize, char **list, char *name)
 {
-    HidePointer();
+    HideMousePointerIfUsed();
     InputNameFromListWithFunc(x0, y0, prompt, listsize, list, 5, name, 0, 0,
                               nullptr);
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 /*
@@ -526,12 +507,12 @@ static int IsValidFileName(const char *name)
 void InputFileName(int16_t x0, int16_t y0, const char *prompt,
                    int16_t maxlen, char *filename)
 {
-    HidePointer();
+    HideMousePointerIfUsed();
     PadText(filename, maxlen);
     int f = maxlen < 20 ? maxlen : 20;
     int w = Longer(f, prompt);
-    int x = Centred(x0, 26 + 8 * w, ScrMaxX);
-    int y = Centred(y0, 50, ScrMaxY);
+    int x = CentredPosition(x0, 26 + 8 * w, ScrMaxX);
+    int y = CentredPosition(y0, 50, ScrMaxY);
     DrawScreenBox3D(x, y, x + 26 + 8 * w, y + 50);
     DrawScreenBoxHollow(x + 10, y + 28, x + 15 + 8 * f, y + 41);
     SetColor(WHITE);
@@ -565,7 +546,7 @@ void InputFileName(int16_t x0, int16_t y0, const char *prompt,
         }
         Beep();
     }
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 
@@ -577,10 +558,10 @@ static void DrawQuestion(int16_t x0, int16_t y0, const char *prompt1,
 {
     int len = Longer(Longer(minlen, prompt1), prompt2);
     int h = prompt2 ? 53 : 43;
-    int x = Centred(x0, 22 + 8 * len, ScrMaxX);
-    int y = Centred(y0, h, ScrMaxY);
+    int x = CentredPosition(x0, 22 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, h, ScrMaxY);
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + 22 + 8 * len, y + h);
     SetColor(WHITE);
     DrawScreenText(x + 10, y + 8, "%s", prompt1);
@@ -596,7 +577,7 @@ int16_t Confirm(int16_t x0, int16_t y0, const char *prompt1,
     DrawQuestion(x0, y0, prompt1, prompt2, 46,
                  "Press Y to confirm, or any other key to cancel");
     int c = KEY_ASCII(SysKeyRead());
-    ShowPointer();
+    ShowMousePointerIfUsed();
     return c == 'Y' || c == 'y';
 }
 
@@ -604,7 +585,7 @@ void Notify(int16_t x0, int16_t y0, const char *prompt1, const char *prompt2)
 {
     DrawQuestion(x0, y0, prompt1, prompt2, 30, "Press any key to continue...");
     SysKeyRead();
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 void DisplayMessage(int16_t x0, int16_t y0, const char *fmt, ...)
@@ -617,19 +598,19 @@ void DisplayMessage(int16_t x0, int16_t y0, const char *fmt, ...)
     va_end(ap);
 
     int len = (int)strlen(text);
-    int x = Centred(x0, 40 + 8 * len, ScrMaxX);
-    int y = Centred(y0, 40, ScrMaxY);
-    HidePointer();
+    int x = CentredPosition(x0, 40 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, 40, ScrMaxY);
+    HideMousePointerIfUsed();
     ClearScreen();
     DrawScreenBox3D(x, y, x + 40 + 8 * len, y + 40);
     SetColor(BLACK);
     DrawScreenText(x + 20, y + 17, "%s", text);
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 void NotImplemented(void)
 {
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(140, 220, 500, 260);
     SetColor(RED);
     DrawScreenText(150, 230, "This function is not implemented... Yet!");
@@ -637,5 +618,5 @@ void NotImplemented(void)
     DrawScreenText(150, 245, "Press any key to return to the editor...");
     Beep();
     SysKeyRead();
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }

@@ -12,6 +12,14 @@ typedef void (*PreviewPainter)(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                                const char *name);
 
 /*
+ * The corner of a box of that size on an axis: pos itself, or centred on
+ * the screen (0 .. scrmax) when negative.  A box larger than the screen
+ * starts at its edge: a negative origin would make DrawScreenText reuse
+ * its previous position instead.
+ */
+int  CentredPosition(int pos, int size, int scrmax);
+
+/*
  * Runs a modal menu of numitems items and returns the 1-based item chosen,
  * or 0 when cancelled.  Without hotkeys the items are numbered 1-9, A...;
  * with hotkeys (one character per item) hilite[i] is the 1-based position

@@ -288,8 +288,8 @@ int Exists(const char *filename)
 /* ---------------------------------------------------------------- */
 
 /*
- * One call may read any size: the 64 KB limit of a single DOS read is no
- * concern here, and callers reading big entries in one go stay correct.
+ * One call may read any size, so callers reading big entries in one go
+ * stay correct.
  */
 void BasicWadRead(WadFile *wad, void *buf, int32_t size)
 {

@@ -282,7 +282,7 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
     EXPECT_EQ(rep[5].substr(0, dump_head.size()), dump_head);
 }
 
-/* Lines from a file written on DOS end in CR LF; the CR is no part of them. */
+/* Lines from a file written on Windows end in CR LF; the CR is no part of them. */
 TEST(Commands, LinesEndingInCrLfWork)
 {
     RunResult r = RunOnFreedoom(MakeTempDir("crlf"), "e 1 1\r\nq\r\n");

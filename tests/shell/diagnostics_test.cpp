@@ -1,6 +1,7 @@
 /*
  * diagnostics_test.cpp -- the shell's own functions in-process: ProgError
- * (text, status, log, graphics left first), LogMessage and its stamps, and
+ * (text, status, log, graphics left first, the registered clean-ups),
+ * LogMessage and its stamps, and
  * the null-ended string lists the options fill.
  */
 #include "zal.h"
@@ -33,6 +34,11 @@ void ReportScreenAtExit(void)
     fprintf(stderr, "[screen open at exit: %d, GfxMode %d]", SysScreenIsOpen(), GfxMode);
 }
 
+void SayScreen(void) { printf("[screen]"); }
+void SayLevel(void)  { printf("[level]"); }
+void SayTables(void) { printf("[tables]"); }
+void SayFiles(void)  { printf("[files]"); }
+
 }  // namespace
 
 TEST(ProgError, PrintsTheMessageAndExitsWithStatus5)
@@ -55,6 +61,23 @@ TEST(ProgError, LeavesGraphicsModeBeforeEnding)
                 ::testing::ExitedWithCode(5),
                 "\nProgram Error: \\*\\*\\* BUG: something \\(this is a BUG!\\) \\*\\*\\*\n"
                 "\\[screen open at exit: 0, GfxMode 0\\]");
+}
+
+TEST(ProgError, RunsTheRegisteredCleanUpsStageByStageEachOnce)
+{
+    EXPECT_EXIT({
+                    StdoutToStderr();
+                    RegisterCleanUp(SayFiles, CLEANUP_FILES);
+                    RegisterCleanUp(SayTables, CLEANUP_TABLES);
+                    RegisterCleanUp(SayLevel, CLEANUP_LEVEL);
+                    RegisterCleanUp(SayLevel, CLEANUP_LEVEL);
+                    RegisterCleanUp(SayLevel, CLEANUP_FILES);
+                    RegisterCleanUp(SayScreen, CLEANUP_SCREEN);
+                    ProgError("stop");
+                },
+                ::testing::ExitedWithCode(5),
+                "^\\[screen\\]\nProgram Error: \\*\\*\\* stop \\*\\*\\*\n"
+                "\\[level\\]\\[tables\\]\\[files\\]$");
 }
 
 TEST(ProgError, IsWrittenToTheLogInDebugMode)

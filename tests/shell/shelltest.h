@@ -13,7 +13,7 @@
 /* The banner: two credit lines and a blank line. */
 inline const std::string kBanner =
     "ZAL 1.0 -- DOOM level editor and WAD archive utility\n"
-    "A rebuild of a 1990s editor for today's Linux desktop, by the ZAL project.\n"
+    "Runs on Linux (SDL2 or headless); ? lists the commands, README.md the rest.\n"
     "\n";
 
 inline const std::string kNoConfig =

@@ -346,7 +346,7 @@ TEST(Startup, MainWadNamedByTheUserIsNotLookedFor)
                          Fatal("error opening \"DOOM.WAD\""));
 }
 
-/* A folder is no file, as on DOS: a missing configuration or patch file. */
+/* A folder is no file: a missing configuration or patch file. */
 TEST(Startup, FoldersAreFilesThatDoNotExist)
 {
     std::string dir = MakeTempDir("folders");
