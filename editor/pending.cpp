@@ -18,7 +18,6 @@ static void NotAvailable(const char *what)
     Notify(-1, -1, what, "is not available in this build yet.");
 }
 
-void DisplayObjectInfo(int16_t, int16_t) {}
 void EditObjectsInfo(int16_t, int16_t, int16_t, SelectionList)
 {
     NotAvailable("The object dialog");
