@@ -489,7 +489,7 @@ static void Zoom(EditorState *st, int step)
 {
     OrigX = (int16_t)(OrigX + (int16_t)((PointerX - ScrCenterX) * Scale));
     OrigY = (int16_t)(OrigY + (int16_t)((ScrCenterY - PointerY) * Scale));
-    Scale = (int16_t)(Scale + step);
+    SetScale(Scale + step);
     OrigX = (int16_t)(OrigX - (int16_t)((PointerX - ScrCenterX) * Scale));
     OrigY = (int16_t)(OrigY - (int16_t)((ScrCenterY - PointerY) * Scale));
     st->redraw = 1;
@@ -1147,7 +1147,7 @@ void EditorLoop(int16_t episode, int16_t mission)
         InitialScale = 1;
     if (InitialScale > 20)
         InitialScale = 20;
-    Scale = InitialScale;
+    SetScale(InitialScale);
     CenterMapAroundCoords((int16_t)((int16_t)(MapMinX + MapMaxX) / 2),
                           (int16_t)((int16_t)(MapMinY + MapMaxY) / 2));
     if (UseMouse) {
