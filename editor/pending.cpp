@@ -34,4 +34,3 @@ void InsertStandardObject(int16_t, int16_t, int16_t, int16_t)
 void Preferences(int16_t, int16_t) { NotAvailable("Preferences"); }
 void CheckLevel(int16_t, int16_t) { NotAvailable("Checking the level"); }
 void Statistics(int16_t, int16_t) { NotAvailable("Statistics"); }
-void SaveLevelData(const char *) { NotAvailable("Saving"); }
