@@ -277,7 +277,12 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
     EXPECT_EQ(rep[6], "Outputting directory entry data to \"DUMP.TXT\".\n");
     EXPECT_EQ(ReadFileBytes(dir + "/DUMP.TXT"), kBanner + rep[5] + "\nEnd of file.\n");
     const std::string master_head = "The Master Directory\n";
-    const std::string dump_head = "Contents of entry PLAYPAL (size = 10752 bytes):\n";
+    int32_t palsize = -1;
+    for (const WadDirEntry &e : ReadWadDirectory(ReadFileBytes(FreedoomWad())))
+        if (e.name == "PLAYPAL")
+            palsize = e.size;
+    const std::string dump_head =
+        "Contents of entry PLAYPAL (size = " + std::to_string(palsize) + " bytes):\n";
     EXPECT_EQ(rep[1].substr(0, master_head.size()), master_head);
     EXPECT_EQ(rep[5].substr(0, dump_head.size()), dump_head);
 }
