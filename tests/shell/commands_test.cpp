@@ -129,11 +129,10 @@ TEST(Commands, MissingAndInvalidArguments)
 TEST(Commands, WadsNamesTheMainWadAndEachPatch)
 {
     std::string dir = MakeTempDir("wads");
-    WriteFileBytes(dir + "/E2M7.WAD",
-                   BuildWad("PWAD", {{"E2M7", ""}, {"THINGS", ""}, {"LINEDEFS", ""},
-                                     {"SIDEDEFS", ""}, {"VERTEXES", ""}, {"SEGS", ""},
-                                     {"SSECTORS", ""}, {"NODES", ""}, {"SECTORS", ""},
-                                     {"REJECT", ""}, {"BLOCKMAP", ""}}));
+    std::vector<Lump> e2m7 = {{"E2M7", ""}};
+    for (const char *l : kLevelLumps)
+        e2m7.push_back({l, ""});
+    WriteFileBytes(dir + "/E2M7.WAD", BuildWad("PWAD", e2m7));
     WriteFileBytes(dir + "/LONGNAMEPATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));
     WriteFileBytes(dir + "/raw", "raw bytes");
     WriteFileBytes(dir + "/ODD.WAD", BuildWad("PWAD", {{std::string("E\0M1", 4), "x"}}));

@@ -307,9 +307,7 @@ TEST_F(Tools, InsertMakesAPatchWadOfARawFile)
 TEST_F(Tools, BuildWritesTheMasterDirectoryAsANewMainWad)
 {
     std::vector<Lump> patch = {{"E1M1", ""}};
-    const char *lumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                           "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    for (const char *l : lumps)
+    for (const char *l : kLevelLumps)
         patch.push_back({l, std::string("new ") + l});
     patch.push_back({"ZALNEW", "added at the end"});
     WriteFileBytes(dir + "/PATCH.WAD", BuildWad("PWAD", patch));
