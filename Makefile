@@ -4,7 +4,6 @@
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-FREEDOOM ?= /usr/share/games/doom/freedoom1.wad
 # CI builds treat warnings as errors; a desktop build with a newer
 # compiler only warns.
 WERROR   := $(if $(CI),ON,OFF)
@@ -20,12 +19,9 @@ $(BUILD)/Makefile:
 deps:
 	@scripts/setup-deps.sh
 
+# Without a DOOM.WAD, ZAL itself falls back to Freedoom's IWAD.
 run: deps all
-	@if [ -f DOOM.WAD ]; then \
-	    $(BUILD)/zal; \
-	else \
-	    $(BUILD)/zal -w $(FREEDOOM); \
-	fi
+	$(BUILD)/zal
 
 test: deps all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

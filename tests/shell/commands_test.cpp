@@ -154,6 +154,41 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
     });
 }
 
+/* A WAD opened with a path answers to its file name alone as well. */
+TEST(Commands, AnOpenWadAnswersToItsFileNameAlone)
+{
+    std::string dir = MakeTempDir("basename");
+    std::string patches = dir + "/patches";
+    mkdir(patches.c_str(), 0755);
+    WriteFileBytes(patches + "/PATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));
+    std::string fdname = FreedoomWad();
+    fdname = fdname.substr(fdname.rfind('/') + 1);
+    std::string upname = fdname;
+    for (char &c : upname)
+        c = (char)toupper((unsigned char)c);
+    std::string patch = patches + "/PATCH.WAD";
+    std::string uppatch = patch;
+    for (char &c : uppatch)
+        c = (char)toupper((unsigned char)c);
+
+    RunResult r = RunOnFreedoom(dir,
+                                "l " + fdname + "\nl " + UpperFreedoom() + "\nm " + fdname +
+                                    "\nd playpal " + fdname + "\nr " + fdname +
+                                    "\nr patch.wad\nl patch.wad\nq\n",
+                                {"-file", patch});
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 9u);
+    EXPECT_EQ(rep[1].substr(0, 19), "WAD File Directory\n");
+    EXPECT_EQ(rep[1], rep[2]);
+    EXPECT_EQ(rep[3], "[File \"" + upname + "\" is opened and cannot be overwritten.]\n");
+    EXPECT_EQ(rep[4], "[File \"" + upname + "\" is opened and cannot be overwritten.]\n");
+    EXPECT_FALSE(FileExists(dir + "/" + upname));
+    EXPECT_EQ(rep[5], "[Wad file \"" + upname + "\" is the main wad file.]\n");
+    EXPECT_EQ(rep[6], "Loading patch WAD file: " + uppatch + "...\n   [Updating entry ZALTESTX]\n");
+    EXPECT_NE(rep[7].find("Wad File: " + uppatch + "\n"), std::string::npos);
+}
+
 /* Open WADs are recognised by the file, not only by the name typed. */
 TEST(Commands, AnOpenWadCannotBeOverwrittenUnderAnotherName)
 {
