@@ -29,6 +29,30 @@ void RegisterCleanUp(CleanUpFunc fn, CleanUpStage stage)
     CleanUps[stage][NumCleanUps[stage]++] = fn;
 }
 
+static CleanUpFunc SafeCleanUps[MAX_CLEANUPS];
+static volatile int NumSafeCleanUps;
+
+static void RunSafeCleanUps(void)
+{
+    for (int i = 0; i < NumSafeCleanUps; i++)
+        SafeCleanUps[i]();
+}
+
+void RegisterSafeCleanUp(CleanUpFunc fn)
+{
+    if (fn == nullptr)
+        return;
+    for (int i = 0; i < NumSafeCleanUps; i++)
+        if (SafeCleanUps[i] == fn)
+            return;
+    if (NumSafeCleanUps == MAX_CLEANUPS)
+        return;
+    /* Stored before it is counted: a signal may come in between. */
+    SafeCleanUps[NumSafeCleanUps] = fn;
+    NumSafeCleanUps = NumSafeCleanUps + 1;
+    SysOnTerminatingSignal(RunSafeCleanUps);
+}
+
 static void RunCleanUps(CleanUpStage stage)
 {
     for (int i = 0; i < NumCleanUps[stage]; i++)
@@ -68,7 +92,9 @@ void ProgError(const char *fmt, ...)
     static int reporting = 0;
     va_list ap;
 
-    /* An error during the clean-up of another: say it and stop at once. */
+    /* An error during the clean-up of another: say it, remove what must
+       not stay behind, and stop at once (the other clean-ups may be what
+       failed). */
     if (reporting) {
         printf("\nProgram Error: *** ");
         va_start(ap, fmt);
@@ -78,6 +104,7 @@ void ProgError(const char *fmt, ...)
         fflush(stdout);
         if (logfile != nullptr)
             fflush(logfile);
+        RunSafeCleanUps();
         std::_Exit(5);
     }
     reporting = 1;

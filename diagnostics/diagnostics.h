@@ -39,4 +39,14 @@ typedef void (*CleanUpFunc)(void);
    function registered twice runs once.  Safe before main starts. */
 void RegisterCleanUp(CleanUpFunc fn, CleanUpStage stage);
 
+/*
+ * Registers fn among the clean-ups that are safe at any moment: they run
+ * when a fatal error strikes during the clean-ups of another, and when
+ * SIGINT, SIGTERM, SIGHUP or SIGQUIT end the program (inside the signal
+ * handler).  Such a function only removes outside traces (swap files, the
+ * terminal's mode) with calls safe in a signal handler, allocates nothing
+ * and may run twice.  Safe before main starts.
+ */
+void RegisterSafeCleanUp(CleanUpFunc fn);
+
 #endif /* ZAL_DIAGNOSTICS_DIAGNOSTICS_H */

@@ -11,13 +11,47 @@
 void DisplayObjectInfo(int16_t kind, int16_t objnum);
 /* The field editor of the selection's kind: shows the first, changes all. */
 void EditObjectsInfo(int16_t x0, int16_t y0, int16_t kind, SelectionList list);
-/* The menus of misc operations, standard objects, preferences, checks and
-   statistics; x0 = -1 asks for a centred, titled menu. */
+/*
+ * editobj/misc.cpp.  The editor opens these from its keys with x0 = y0 = -1
+ * (a centred, titled menu) and from its pull-down menu at the menu's place.
+ */
+/* The "Misc. Operations" menu of the edit mode, run on the selection. */
 void MiscOperations(int16_t x0, int16_t y0, int16_t kind, SelectionList *list);
+/* A rectangle or polygon round (xpos, ypos): a new Sector outside any, a
+   pillar inside the Sector there. */
 void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos);
+/* Changes the textures and heights new Sectors and SideDefs receive. */
 void Preferences(int16_t x0, int16_t y0);
-void CheckLevel(int16_t x0, int16_t y0);
+/* Shows the number of objects of each kind and their size; waits for a key. */
 void Statistics(int16_t x0, int16_t y0);
+/* Adds sides Vertices round the centre, counter-clockwise from the east. */
+void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides,
+                           int16_t radius);
+/* The turn, in radians, that the rotate command makes of a number of
+   degrees. */
+double DegreesToRadians(int16_t degrees);
+
+/*
+ * editobj/checks.cpp.  Each check stops at the first fault the user asks
+ * to see (Esc), which GoToObject then shows; every fault is logged.
+ */
+/* The menu of the checks and the statistics. */
+void CheckLevel(int16_t x0, int16_t y0);
+/* Shows one fault (prompt2 may be NULL); 1 when the user pressed Esc. */
+int  CheckFailed(int16_t x0, int16_t y0, const char *prompt1,
+                 const char *prompt2, int fatal);
+/* Reports Vertices where a Sector's boundary does not close. */
+void CheckSectors(void);
+/* Reports references that crash the game, then offers to delete redundant
+   LineDefs, mend the one- and two-sided flags and delete unused objects. */
+void CheckCrossReferences(void);
+/* Reports Sectors without flats or with the ceiling below the floor, and
+   walls that show a missing texture. */
+void CheckTextures(void);
+/* Reports texture and flat names that the name lists do not hold. */
+void CheckTextureNames(void);
+/* 1 when the list holds the name, letter case ignored, over 8 characters. */
+int  IsTextureNameInList(const char *name, char **list, int16_t numelems);
 
 /* Number entry dialogs.  A negative x0 or y0 centres the dialog. */
 /* Asks for an object number of a kind; -32768 when cancelled. */

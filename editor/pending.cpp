@@ -18,34 +18,8 @@ static void NotAvailable(const char *what)
     Notify(-1, -1, what, "is not available in this build yet.");
 }
 
-void ConvertSelection(int16_t, int16_t, SelectionList *list)
-{
-    ForgetSelection(list);
-}
-int16_t InsertLineDefsAlongVertices(SelectionList *, int)
-{
-    NotAvailable("Joining Vertices");
-    return -1;
-}
-int InsertSectorFromLineDefs(SelectionList *)
-{
-    NotAvailable("Making a Sector");
-    return 0;
-}
-void DisplayObjectInfo(int16_t, int16_t) {}
 void EditObjectsInfo(int16_t, int16_t, int16_t, SelectionList)
 {
     NotAvailable("The object dialog");
 }
-void MiscOperations(int16_t, int16_t, int16_t, SelectionList *)
-{
-    NotAvailable("Misc. operations");
-}
-void InsertStandardObject(int16_t, int16_t, int16_t, int16_t)
-{
-    NotAvailable("Standard objects");
-}
-void Preferences(int16_t, int16_t) { NotAvailable("Preferences"); }
-void CheckLevel(int16_t, int16_t) { NotAvailable("Checking the level"); }
-void Statistics(int16_t, int16_t) { NotAvailable("Statistics"); }
 void SaveLevelData(const char *) { NotAvailable("Saving"); }

@@ -96,7 +96,8 @@ static void RemoveSwapFiles(void)
     }
 }
 [[maybe_unused]] static const bool SwapFilesRegistered =
-    (RegisterCleanUp(RemoveSwapFiles, CLEANUP_LEVEL), true);
+    (RegisterCleanUp(RemoveSwapFiles, CLEANUP_LEVEL),
+     RegisterSafeCleanUp(RemoveSwapFiles), true);
 
 /*
  * Writes slot i's array to a new temporary file and frees it.  The file is
@@ -117,9 +118,11 @@ static void SwapOut(int i)
     char tmpname[SWAP_NAME_SIZE] = "";
     FILE *file = SysTempFile("{ZAL}", tmpname, sizeof tmpname);
     if (!file) {
+        /* A missing or unwritable folder, or a name too long: the path
+           tried says which. */
         if (tmpname[0])
             ProgError("error creating temporary file \"%s\"", tmpname);
-        ProgError("cannot create a temporary file name (out of memory)");
+        ProgError("cannot create a temporary file name");
     }
     strcpy(name, tmpname);
     LogMessage("swapping out %lu bytes to %s\n", (unsigned long)size, name);

@@ -89,14 +89,49 @@ void SysConsoleRestore(void)
     }
 }
 
-static void RestoreOnSignal(int sig)
+static void (*SignalHook)(void) = nullptr;
+static volatile sig_atomic_t EndingOnSignal = 0;
+
+/* The terminal back, the program's own traces removed, then the end the
+   signal itself would have made (the shell sees 128 + its number). */
+static void EndOnSignal(int sig)
 {
-    if (RawActive) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
-        RawActive = 0;
+    if (!EndingOnSignal) {
+        EndingOnSignal = 1;
+        SysConsoleRestore();
+        if (SignalHook != nullptr)
+            SignalHook();
     }
     signal(sig, SIG_DFL);
     raise(sig);
+}
+
+/* Signals the program was started ignoring (nohup) stay ignored. */
+static void CatchTerminatingSignals(void)
+{
+    static int installed = 0;
+    if (installed)
+        return;
+    installed = 1;
+    static const int sigs[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
+    for (int sig : sigs) {
+        struct sigaction sa = {};
+        struct sigaction old = {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_IGN)
+            continue;
+        sa.sa_handler = EndOnSignal;
+        sigemptyset(&sa.sa_mask);
+        for (int other : sigs)
+            sigaddset(&sa.sa_mask, other);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+void SysOnTerminatingSignal(void (*fn)(void))
+{
+    SignalHook = fn;
+    CatchTerminatingSignals();
 }
 
 static void InstallRestore(void)
@@ -105,17 +140,7 @@ static void InstallRestore(void)
         return;
     RestoreInstalled = 1;
     atexit(SysConsoleRestore);
-    static const int sigs[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
-    for (int sig : sigs) {
-        struct sigaction sa = {};
-        struct sigaction old = {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler == SIG_IGN)
-            continue;
-        sa.sa_handler = RestoreOnSignal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(sig, &sa, nullptr);
-    }
+    CatchTerminatingSignals();
 }
 
 int SysConsoleGetKey(void)

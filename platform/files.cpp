@@ -197,24 +197,27 @@ int SysFileSame(const char *name, FILE *stream)
 
 FILE *SysTempFile(const char *prefix, char *name, size_t size)
 {
-    const char *dir = getenv("TMPDIR");
-    std::string tmpl = (dir != nullptr && *dir) ? dir : "/tmp";
-    while (tmpl.size() > 1 && tmpl.back() == '/')
-        tmpl.pop_back();
-    tmpl += "/";
-    tmpl += prefix;
-    tmpl += "XXXXXX";
-    if (tmpl.size() + 1 > size)
+    /* Built in the caller's buffer: this runs inside a refused allocation,
+       and a failure must name the path it tried. */
+    if (size == 0)
         return nullptr;
-    int fd = mkstemp(tmpl.data());
+    const char *dir = getenv("TMPDIR");
+    if (dir == nullptr || *dir == '\0')
+        dir = "/tmp";
+    size_t dirlen = strlen(dir);
+    while (dirlen > 1 && dir[dirlen - 1] == '/')
+        dirlen--;
+    int n = snprintf(name, size, "%.*s/%sXXXXXX", (int)dirlen, dir, prefix);
+    if (n < 0 || (size_t)n >= size)
+        return nullptr;
+    int fd = mkstemp(name);
     if (fd < 0)
         return nullptr;
     FILE *f = fdopen(fd, "w+b");
     if (f == nullptr) {
         close(fd);
-        unlink(tmpl.c_str());
+        unlink(name);
         return nullptr;
     }
-    memcpy(name, tmpl.c_str(), tmpl.size() + 1);
     return f;
 }

@@ -36,6 +36,14 @@ int SysConsoleGetKey(void);
 /* Gives the terminal its mode back if a key read left it raw. */
 void SysConsoleRestore(void);
 
+/*
+ * From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT (unless ignored when the
+ * program started) give the terminal its mode back, call fn, and end the
+ * program as the signal does.  fn runs in the signal handler, at any point
+ * of the program: it may only use calls safe there (remove, tcsetattr).
+ */
+void SysOnTerminatingSignal(void (*fn)(void));
+
 
 /* ---------------- files (platform/files.cpp) -------------------- */
 
@@ -62,7 +70,8 @@ int SysFileSame(const char *name, FILE *stream);
 /*
  * Creates a new file exclusively in the system's temporary folder, its name
  * beginning with prefix; stores the full name (at most size - 1 characters).
- * Returns the open binary stream, or NULL when no name could be made.
+ * Returns the open binary stream, or NULL with name holding the path tried
+ * (cut to size - 1 characters when it does not fit; empty only for size 0).
  */
 FILE *SysTempFile(const char *prefix, char *name, size_t size);
 

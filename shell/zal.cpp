@@ -46,7 +46,8 @@ static const char LogFileName[] = "ZAL.LOG";
 
 /* A fatal error leaves the terminal as the user had it. */
 [[maybe_unused]] static const bool ConsoleRegistered =
-    (RegisterCleanUp(SysConsoleRestore, CLEANUP_SCREEN), true);
+    (RegisterCleanUp(SysConsoleRestore, CLEANUP_SCREEN),
+     RegisterSafeCleanUp(SysConsoleRestore), true);
 
 /* ---------------------------------------------------------------- */
 /* Option table                                                      */

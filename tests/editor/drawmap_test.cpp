@@ -55,7 +55,8 @@ void BuildColourLevel()
 {
     AddSector();
     AddSector(0, 128, 3);
-    Sectors[AddSector()].type = 9;
+    int16_t typed = AddSector();
+    Sectors[typed].type = 9;
     for (size_t i = 0; i < std::size(ColourCases); i++) {
         const ColourCase &c = ColourCases[i];
         auto side = [](int s) -> int {

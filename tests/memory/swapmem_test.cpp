@@ -239,6 +239,43 @@ TEST_F(Swapping, FatalErrorRemovesTheFiles)
     EXPECT_EQ(FilesIn(tmp).size(), 0u);
 }
 
+/* A fatal error inside the clean-ups of another still removes the files. */
+TEST_F(Swapping, SecondFatalErrorRemovesTheFiles)
+{
+    EXPECT_EXIT(
+        {
+            MessagesToStderr();
+            ObjectsNeeded(0);
+            FreeSomeMemory();
+            if (FilesIn(tmp).size() != 5)
+                _exit(1);
+            /* Runs before the level's clean-ups, and fails. */
+            RegisterCleanUp([] { ProgError("second stop"); }, CLEANUP_SCREEN);
+            ProgError("first stop");
+        },
+        ::testing::ExitedWithCode(5), "second stop");
+    EXPECT_EQ(FilesIn(tmp).size(), 0u);
+}
+
+/* Ctrl+C, kill and a closed terminal remove the files too, and the program
+   ends as the signal ends it. */
+TEST_F(Swapping, TerminatingSignalsRemoveTheFiles)
+{
+    for (int sig : { SIGINT, SIGTERM, SIGHUP, SIGQUIT }) {
+        SCOPED_TRACE(strsignal(sig));
+        EXPECT_EXIT(
+            {
+                ObjectsNeeded(0);
+                FreeSomeMemory();
+                if (FilesIn(tmp).size() != 5)
+                    _exit(1);
+                raise(sig);
+            },
+            ::testing::KilledBySignal(sig), "");
+        EXPECT_EQ(FilesIn(tmp).size(), 0u);
+    }
+}
+
 /* Running out while reading an array back: the error, and no files left. */
 TEST_F(Swapping, OutOfMemoryWhileSwappingInRemovesTheFiles)
 {
@@ -301,11 +338,29 @@ TEST_F(Swapping, FullDiskIsFatal)
     EXPECT_EQ(FilesIn(tmp).size(), 0u);
 }
 
+/* A folder the file cannot be made in: the message names the path tried. */
 TEST_F(Swapping, NoTemporaryFolderIsFatal)
 {
-    setenv("TMPDIR", (tmp + "/missing").c_str(), 1);
-    EXPECT_EXIT({ MessagesToStderr(); FreeSomeMemory(); }, ::testing::ExitedWithCode(5),
-                "cannot create a temporary file name \\(out of memory\\)");
+    WriteFileBytes(tmp + "/plain", "a file, not a folder");
+    std::string deep = tmp + "/" + std::string(120, 'd');
+    const struct {
+        std::string folder;
+        std::string message;
+    } cases[] = {
+        { tmp + "/missing", "error creating temporary file \"" + tmp +
+                                "/missing/\\{ZAL\\}[^\"]{6}\"" },
+        { tmp + "/plain/", "error creating temporary file \"" + tmp +
+                               "/plain/\\{ZAL\\}[^\"]{6}\"" },
+        /* Too long for a swap name: the start of the path, cut. */
+        { deep, "error creating temporary file \"" + tmp + "/d+\" \\*\\*\\*" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        setenv("TMPDIR", c.folder.c_str(), 1);
+        EXPECT_EXIT({ MessagesToStderr(); FreeSomeMemory(); },
+                    ::testing::ExitedWithCode(5), c.message);
+    }
+    remove((tmp + "/plain").c_str());
 }
 
 /* ------------------------------------------------------------------ */
