@@ -260,6 +260,14 @@ extern Node    *Nodes;
 extern int16_t  NumNodes;
 extern SelectionList errld;     /* suspicious LineDefs found by the builder */
 
+/* Why the last build was refused or abandoned. */
+struct NodeBuildFailure {
+    char    reason[96];         /* what stopped it; empty after a success */
+    int16_t linedef;            /* the LineDef concerned, or -1 */
+};
+extern NodeBuildFailure NodesFailure;
+
+
 
 /* ------------------------------------------------------------------ */
 /* The view (display/gfx.cpp, display/mouse.cpp, editor/)              */

@@ -167,18 +167,25 @@ static int NearSizeFits(unsigned long long rounded)
 
 /*
  * One allocation or resize: swap first under the debug switch, then one
- * retry after making room.  The message names the rounded size.
+ * retry after making room.  NULL when the heap still refuses; the fatal
+ * forms' message names the rounded size.
  */
-static void *Allocate(unsigned long long rounded, const char *failure)
+static void *AllocateOrNull(unsigned long long rounded)
 {
     MaybeSwapFirst(nullptr);
     void *ret = HeapGet(rounded);
     if (ret == nullptr) {
         FreeSomeMemory();
         ret = HeapGet(rounded);
-        if (ret == nullptr)
-            ProgError(failure, rounded);
     }
+    return ret;
+}
+
+static void *Allocate(unsigned long long rounded, const char *failure)
+{
+    void *ret = AllocateOrNull(rounded);
+    if (ret == nullptr)
+        ProgError(failure, rounded);
     return ret;
 }
 
@@ -236,4 +243,15 @@ void *ResizeFarMemory(void *old, uint32_t size)
 void FreeFarMemory(void *ptr)
 {
     HeapRelease(ptr);
+}
+
+void *TryGetMemory(size_t size)
+{
+    unsigned long long rounded = RoundSize(size);
+    return NearSizeFits(rounded) ? AllocateOrNull(rounded) : nullptr;
+}
+
+void *TryGetFarMemory(uint32_t size)
+{
+    return AllocateOrNull(RoundSize(size));
 }

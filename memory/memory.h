@@ -28,6 +28,14 @@ void *ResizeFarMemory(void *old, uint32_t size);
 /* Gives a block of either family back to the heap; NULL is ignored. */
 void  FreeFarMemory(void *ptr);
 
+/*
+ * As GetMemory and GetFarMemory, but NULL when the heap refuses even after
+ * swapping: for work that is abandoned cleanly when memory runs out (the
+ * node builder).
+ */
+void *TryGetMemory(size_t size);
+void *TryGetFarMemory(uint32_t size);
+
 /* The bytes that could still be allocated: the system's available memory,
    or less when the heap's budget ends first (fixed on the headless screen,
    so that its screens stay the same from run to run). */

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -175,31 +176,55 @@ inline Canvas Compose(const WadBytes &wad, const TextureDef &d, int npatches = -
 
 /* ---- the screen ---- */
 
+/* Where pixels are read: the screen, or a screenshot. */
+using PixelFn = std::function<int(int, int)>;
+
 inline int Px(int x, int y)
 {
     return screencheck::Px(x, y);
 }
 
 /*
- * Compares the rectangle of the screen with top-left (x1, y1) with what
- * the canvas says, nothing drawn counting as black; 'where' names the case.
+ * Compares the w x h rectangle with top-left (x1, y1) with what the canvas
+ * says, nothing drawn counting as black.
  */
 inline ::testing::AssertionResult ShowsCanvas(int x1, int y1, int w, int h,
-                                              const Canvas &c)
+                                              const Canvas &c,
+                                              const PixelFn &px = Px)
 {
     int wrong = 0;
     std::string first;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             int want = c.At(x, y) < 0 ? 0 : c.At(x, y);
-            if (Px(x1 + x, y1 + y) != want && wrong++ == 0)
+            if (px(x1 + x, y1 + y) != want && wrong++ == 0)
                 first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is "
-                        + std::to_string(Px(x1 + x, y1 + y)) + ", wants "
+                        + std::to_string(px(x1 + x, y1 + y)) + ", wants "
                         + std::to_string(want);
         }
     if (wrong == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first;
+}
+
+/*
+ * True when exactly the font's pixels of text at (x, y) have colour fg in
+ * its cells (the font learnt by screencheck::OpenScreen).
+ */
+inline ::testing::AssertionResult ShowsTextIn(const PixelFn &px, int x, int y,
+                                              const std::string &text, int fg)
+{
+    for (size_t i = 0; i < text.size(); i++)
+        for (int gy = 0; gy < 8; gy++)
+            for (int gx = 0; gx < 8; gx++) {
+                bool want = (screencheck::Glyphs[(unsigned char)text[i]][gy] >> gx) & 1;
+                int have = px(x + 8 * (int)i + gx, y + gy);
+                if (want != (have == fg))
+                    return ::testing::AssertionFailure()
+                           << "\"" << text << "\" at (" << x << ", " << y
+                           << "): character " << i << " differs, pixel " << have;
+            }
+    return ::testing::AssertionSuccess();
 }
 
 /* File names the WAD records keep for the rest of the run. */

@@ -1,0 +1,841 @@
+/*
+ * nodes.cpp -- the BSP node builder.
+ *
+ * The level's LineDef sides become Segs; the Seg list is cut recursively
+ * along the line of one of its Segs, chosen by a cost that balances the two
+ * sides and punishes cuts and diagonal lines, until each piece is a convex
+ * run of one Sector: an SSector.  Each cut is a Node.  The tree, the Segs
+ * and the SSectors are what the game draws and plays the level with.
+ *
+ * The build works on a private copy of the Vertices, which the split
+ * Vertices join at its end; only a finished build appends them to the
+ * level, so a build that is refused or fails leaves the level as it was.
+ * Every block is asked for without the fatal end, so running out of memory
+ * abandons the build instead of the program.
+ *
+ * Coordinates and differences are 16-bit, as the level format's are; the
+ * side tests compare 32-bit products and never subtract them.
+ */
+#include "nodes/nodes.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
+
+#include <cstring>
+#include <initializer_list>
+
+NodeBuildFailure NodesFailure = {"", -1};
+
+/* Counts and limits of the file's 16-bit fields. */
+static const int32_t MaxCount = 32767;
+
+/* The progress display's counters. */
+static int32_t VerticesAtStart = 0;    /* Vertices when the build started */
+static int16_t Warnings = 0;           /* lists no partition line was found for */
+
+/*
+ * The state of the build running (Active), kept once for the whole
+ * recursion.  Verts holds the level's Vertices and then the split ones, so
+ * a Seg's vertex number means the same here as in the level once the build
+ * is done.  SideSector gives the Sector of each LineDef side (2 * LineDef +
+ * flip).  The scratch arrays hold the list that the partition search works
+ * on, flat, one entry per Seg.
+ */
+static struct {
+    int      active;
+    Vertex  *verts;
+    int32_t  numverts;          /* in use */
+    int32_t  capverts;          /* room for */
+    int32_t  levelverts;        /* the level's own, at the start */
+    int16_t *sidesector;        /* 2 per LineDef */
+    int32_t  numsegs;           /* Segs made so far */
+    int32_t  capsegs;           /* room in the scratch arrays */
+    int32_t  numnodes;          /* Nodes made so far */
+    Seg    **seg;               /* scratch: the list's Segs */
+    int32_t *sx, *sy, *ex, *ey; /* scratch: their ends */
+} B;
+
+/* The Vertices that Seg numbers refer to: the build's, or the level's. */
+static inline const Vertex *Verts(void)
+{
+    return B.active ? B.verts : Vertexes;
+}
+
+static void Fail(int16_t linedef, const char *fmt, ...) ZAL_PRINTF(2, 3);
+static void Fail(int16_t linedef, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(NodesFailure.reason, sizeof NodesFailure.reason, fmt, ap);
+    va_end(ap);
+    NodesFailure.linedef = linedef;
+}
+
+static void FailMemory(void)
+{
+    Fail(-1, "not enough memory to build the nodes");
+}
+
+static void FreeSegList(Seg *list)
+{
+    while (list) {
+        Seg *next = list->next;
+        FreeMemory(list);
+        list = next;
+    }
+}
+
+static void FreeNodeTree(Node *node)
+{
+    if (node == nullptr)
+        return;
+    FreeNodeTree(node->right_node);
+    FreeNodeTree(node->left_node);
+    FreeMemory(node);
+}
+
+/* ------------------------------------------------------------------ */
+/* Progress display                                                    */
+/* ------------------------------------------------------------------ */
+
+void ShowProgress(int16_t what)
+{
+    if (UseMouse)
+        HideMousePointer();
+    int32_t vertices = B.active ? B.numverts : NumVertexes;
+    switch (what) {
+    case KIND_SIDEDEF:
+        VerticesAtStart = vertices;
+        Warnings = 0;
+        DrawScreenBox3D(0, 30, 203, 52);
+        DrawScreenText(10, 38, "Number of SideDefs: %d", NumSideDefs);
+        break;
+    case KIND_VERTEX:
+        DrawScreenBox3D(0, 0, 203, 22);
+        DrawScreenText(10, 8, "Number of Vertices: %d", (int)vertices);
+        break;
+    case KIND_SSECTOR: {
+        DrawScreenBox3D(0, 60, 203, 92);
+        DrawScreenText(10, 68, "Number of Segs:     %d", NumSegs);
+        DrawScreenText(10, 78, "Number of SSectors: %d", NumSSectors);
+        /* The expected number of Segs: one per side, one per split.  The
+           sum is 16-bit; an empty or wrapped one shows a full meter. */
+        int16_t expected =
+            (int16_t)(NumSideDefs + vertices - VerticesAtStart);
+        DrawScreenMeter(225, 28, (int16_t)(ScrMaxX - 10), 48,
+                        expected > 0 ? (float)NumSegs / (float)expected
+                                     : 1.0f);
+        break;
+    }
+    default:
+        Warnings++;
+        DrawScreenBox3D(0, 100, 203, 122);
+        SetColor(RED);
+        DrawScreenText(10, 108, "Number of warnings: %d", Warnings);
+        Beep();
+        break;
+    }
+    if (UseMouse)
+        ShowMousePointer();
+}
+
+/* ------------------------------------------------------------------ */
+/* The first Seg list                                                  */
+/* ------------------------------------------------------------------ */
+
+static Seg *NewSeg(void)
+{
+    return (Seg *)TryGetMemory(sizeof(Seg));
+}
+
+Seg *CreateFirstSegList(void)
+{
+    NodesFailure.reason[0] = '\0';
+    NodesFailure.linedef = -1;
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    Seg *head = nullptr, *tail = nullptr;
+    int32_t count = 0;
+    for (int16_t i = 0; i < NumLineDefs; i++) {
+        for (int side = 0; side < 2; side++) {
+            /* Each allocation may swap the arrays: read them afresh. */
+            const LineDef ld = LineDefs[i];
+            if (RefSideDef(side == 0 ? ld.first_sidedef
+                                     : ld.second_sidedef) < 0)
+                continue;
+            if (RefVertex(ld.start_vertex) < 0
+                || RefVertex(ld.end_vertex) < 0) {
+                Fail(i, "LineDef #%d has a Vertex the level lacks", i);
+                FreeSegList(head);
+                return nullptr;
+            }
+            if (++count > MaxCount) {
+                Fail(-1, "too many Segs (more than %d)", (int)MaxCount);
+                FreeSegList(head);
+                return nullptr;
+            }
+            Seg *seg = NewSeg();
+            if (seg == nullptr) {
+                FailMemory();
+                FreeSegList(head);
+                return nullptr;
+            }
+            const Vertex s = Vertexes[ld.start_vertex];
+            const Vertex e = Vertexes[ld.end_vertex];
+            seg->next = nullptr;
+            if (side == 0) {
+                seg->start_vertex = ld.start_vertex;
+                seg->end_vertex = ld.end_vertex;
+                seg->angle = ComputeAngle((int16_t)(e.x - s.x),
+                                          (int16_t)(e.y - s.y));
+            } else {
+                seg->start_vertex = ld.end_vertex;
+                seg->end_vertex = ld.start_vertex;
+                seg->angle = ComputeAngle((int16_t)(s.x - e.x),
+                                          (int16_t)(s.y - e.y));
+            }
+            seg->linedef = i;
+            seg->flip = (int16_t)side;
+            seg->dist = 0;
+            if (tail)
+                tail->next = seg;
+            else
+                head = seg;
+            tail = seg;
+        }
+    }
+    if (head == nullptr)
+        Fail(-1, "the level has no LineDef with a SideDef");
+    return head;
+}
+
+/* ------------------------------------------------------------------ */
+/* Geometry                                                            */
+/* ------------------------------------------------------------------ */
+
+/* A double truncated toward zero into 16 bits, as a 16-bit variable
+   would keep it. */
+static int16_t TruncTo16(double v)
+{
+    if (!(v > -2147483648.0 && v < 2147483648.0))
+        return 0;
+    return (int16_t)(int32_t)v;
+}
+
+/*
+ * The crossing point of the lines through (x1, y1)-(x2, y2), the
+ * partition, and (x3, y3)-(x4, y4), the other Seg.  A point within 7 units
+ * of an end in both axes would make a piece too short to keep: refused.
+ */
+static int Intersect(int16_t *x, int16_t *y, int16_t x1, int16_t y1,
+                     int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                     int16_t x4, int16_t y4)
+{
+    double dx1 = (int16_t)(x2 - x1), dy1 = (int16_t)(y2 - y1);
+    double dx2 = (int16_t)(x4 - x3), dy2 = (int16_t)(y4 - y3);
+    double det = dy1 * dx2 - dx1 * dy2;
+    if (det == 0.0)
+        return 0;
+    double c1 = y1 * dx1 - x1 * dy1;
+    double c2 = y3 * dx2 - x3 * dy2;
+    *x = TruncTo16((dx1 * c2 - dx2 * c1) / det);
+    *y = TruncTo16((dy1 * c2 - dy2 * c1) / det);
+    const int16_t ends[4][2] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+    for (const auto &v : ends)
+        if (v[0] - 7 <= *x && *x <= v[0] + 7 && v[1] - 7 <= *y
+            && *y <= v[1] + 7)
+            return 0;
+    return 1;
+}
+
+int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
+{
+    if (!B.active)
+        ObjectsNeeded(KIND_VERTEX, 0);
+    const Vertex *v = Verts();
+    const Vertex ns = v[n->start_vertex], ne = v[n->end_vertex];
+    const Vertex ss = v[s->start_vertex], se = v[s->end_vertex];
+    return Intersect(x, y, ns.x, ns.y, ne.x, ne.y, ss.x, ss.y, se.x, se.y);
+}
+
+/* ------------------------------------------------------------------ */
+/* Partition search                                                    */
+/* ------------------------------------------------------------------ */
+
+/*
+ * The search over the n Segs in the scratch arrays: each is tried as the
+ * partition line against all, in list order, and the first of the
+ * cheapest wins.  A candidate is dropped as soon as its partial cost
+ * exceeds the best, since costs only grow.  Offsets from the candidate's
+ * start are exact here.  Returns the winner's index, or -1.
+ */
+static int32_t SearchPartition(int32_t n)
+{
+    const int32_t *sx = B.sx, *sy = B.sy, *ex = B.ex, *ey = B.ey;
+    int32_t best = -1;
+    int32_t best_cost = 0x7FFF;
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t x0 = sx[i], y0 = sy[i];
+        const int32_t dx = (int16_t)(ex[i] - x0);
+        const int32_t dy = (int16_t)(ey[i] - y0);
+        int32_t splits = (dx != 0 && dy != 0) ? 1 : 0;
+        int32_t right = 0, left = 0;
+        for (int32_t j = 0; j < n; j++) {
+            if (j == i) {
+                right++;
+                continue;
+            }
+            const int32_t a = (sx[j] - x0) * dy, b = (sy[j] - y0) * dx;
+            const int32_t c = (ex[j] - x0) * dy, d = (ey[j] - y0) * dx;
+            if (a != b && c != d && (a > b) != (c > d)) {
+                int16_t x, y;
+                if (Intersect(&x, &y, (int16_t)x0, (int16_t)y0,
+                              (int16_t)ex[i], (int16_t)ey[i],
+                              (int16_t)sx[j], (int16_t)sy[j],
+                              (int16_t)ex[j], (int16_t)ey[j])) {
+                    splits++;
+                    right++;
+                    left++;
+                }
+            } else if (a > b || (a == b && c > d)) {
+                right++;
+            } else if (a == b && c == d) {
+                int32_t sdx = (int16_t)(ex[j] - sx[j]);
+                int32_t sdy = (int16_t)(ey[j] - sy[j]);
+                if ((sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0))
+                    right++;
+                else
+                    left++;
+            } else {
+                left++;
+            }
+            if ((right > left ? right : left) + 8 * splits > best_cost)
+                break;
+        }
+        if (right > 0 && left > 0) {
+            int32_t cost = (right > left ? right : left) + 8 * splits;
+            if (cost < best_cost) {
+                best = i;
+                best_cost = cost;
+            }
+        }
+    }
+    return best;
+}
+
+/* Copies the list into the scratch arrays; returns its length. */
+static int32_t LoadScratch(Seg *list)
+{
+    const Vertex *v = Verts();
+    int32_t n = 0;
+    for (Seg *s = list; s; s = s->next, n++) {
+        B.seg[n] = s;
+        B.sx[n] = v[s->start_vertex].x;
+        B.sy[n] = v[s->start_vertex].y;
+        B.ex[n] = v[s->end_vertex].x;
+        B.ey[n] = v[s->end_vertex].y;
+    }
+    return n;
+}
+
+static void FreeScratch(void)
+{
+    FreeFarMemory(B.seg);
+    FreeFarMemory(B.sx);
+    B.seg = nullptr;
+    B.sx = B.sy = B.ex = B.ey = nullptr;
+}
+
+/* Gives the scratch arrays room for count Segs; 0 when memory ran out. */
+static int AllocScratch(int32_t count)
+{
+    FreeScratch();
+    B.capsegs = count;
+    B.seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
+    B.sx = (int32_t *)TryGetFarMemory((uint32_t)(count * 4 * sizeof(int32_t)));
+    if (B.seg == nullptr || B.sx == nullptr)
+        return 0;
+    B.sy = B.sx + count;
+    B.ex = B.sy + count;
+    B.ey = B.ex + count;
+    return 1;
+}
+
+Seg *FindNodeLine(Seg *list)
+{
+    if (B.active) {
+        int32_t best = SearchPartition(LoadScratch(list));
+        return best < 0 ? nullptr : B.seg[best];
+    }
+    int32_t count = 0;
+    for (Seg *s = list; s; s = s->next)
+        count++;
+    Seg *found = nullptr;
+    if (AllocScratch(count)) {
+        ObjectsNeeded(KIND_VERTEX, 0);
+        int32_t best = SearchPartition(LoadScratch(list));
+        found = best < 0 ? nullptr : B.seg[best];
+    }
+    FreeScratch();
+    return found;
+}
+
+/* ------------------------------------------------------------------ */
+/* Lists, leaves and the leaf test                                     */
+/* ------------------------------------------------------------------ */
+
+void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
+                    int boxflag)
+{
+    if (*tail)
+        (*tail)->next = seg;
+    else
+        *head = seg;
+    *tail = seg;
+    seg->next = nullptr;
+    if (!boxflag)
+        return;
+    NodeBox *box = side == 1 ? &node->right_box : &node->left_box;
+    const Vertex *v = Verts();
+    for (int16_t vn : {seg->start_vertex, seg->end_vertex}) {
+        const Vertex p = v[vn];
+        if (p.x < box->min_x)
+            box->min_x = p.x;
+        if (p.x > box->max_x)
+            box->max_x = p.x;
+        if (p.y < box->min_y)
+            box->min_y = p.y;
+        if (p.y > box->max_y)
+            box->max_y = p.y;
+    }
+}
+
+/* The Sector on the side of the LineDef that the Seg runs along. */
+static int16_t SegSector(const Seg *s)
+{
+    if (B.active)
+        return B.sidesector[2 * s->linedef + (s->flip == 1 ? 1 : 0)];
+    const LineDef &ld = LineDefs[s->linedef];
+    int16_t sd = RefSideDef(s->flip == 1 ? ld.second_sidedef
+                                         : ld.first_sidedef);
+    return sd < 0 ? (int16_t)-1 : SideDefs[sd].sector;
+}
+
+int NeedFurtherDivision(Seg *list)
+{
+    if (!B.active)
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    int result = 0;
+    int16_t sector = SegSector(list);
+    for (Seg *s = list->next; s && !result; s = s->next)
+        if (SegSector(s) != sector)
+            result = 1;
+    for (Seg *p = list; p && !result; p = p->next)
+        for (Seg *q = list; q; q = q->next)
+            if (q->start_vertex == p->end_vertex
+                && ((uint16_t)(p->angle - q->angle) > 0x7FFF
+                    || q->end_vertex == p->start_vertex)) {
+                result = 1;
+                break;
+            }
+    if (!B.active)
+        ObjectsNeeded(KIND_VERTEX, 0);
+    return result;
+}
+
+int16_t CreateSSector(Seg *list)
+{
+    SSector *ss = (SSector *)TryGetMemory(sizeof(SSector));
+    if (ss == nullptr)
+        return -1;
+    NumSSectors++;
+    ss->next = nullptr;
+    ss->first_seg = NumSegs;
+    if (LastSSector)
+        LastSSector->next = ss;
+    else
+        SSectors = ss;
+    LastSSector = ss;
+    if (LastSeg)
+        LastSeg->next = list;
+    else
+        Segs = list;
+    for (Seg *s = list; s; s = s->next) {
+        NumSegs++;
+        LastSeg = s;
+    }
+    ss->num_segs = (int16_t)(NumSegs - ss->first_seg);
+    ShowProgress(KIND_SSECTOR);
+    return (int16_t)(NumSSectors - 1);
+}
+
+/* ------------------------------------------------------------------ */
+/* Partition step                                                      */
+/* ------------------------------------------------------------------ */
+
+/*
+ * Cuts cur at (x, y): the new Vertex, rounded down to multiples of 8 as
+ * every new Vertex is, ends cur, and a new Seg from it to cur's old end
+ * goes to the other list.  Its dist is measured to the exact crossing
+ * point.  0 when a count would pass the file's limit or memory ran out.
+ */
+static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
+                    Node *node, int side)
+{
+    if (B.numverts >= MaxCount) {
+        Fail(cur->linedef, "too many Vertices (more than %d)", (int)MaxCount);
+        return 0;
+    }
+    if (B.numsegs >= MaxCount) {
+        Fail(cur->linedef, "too many Segs (more than %d)", (int)MaxCount);
+        return 0;
+    }
+    /* Room grows by doubling; the scratch arrays are dead during a step. */
+    if (B.numverts == B.capverts) {
+        int32_t cap = B.capverts * 2 < MaxCount ? B.capverts * 2 : MaxCount;
+        Vertex *block = (Vertex *)TryGetFarMemory((uint32_t)(cap * sizeof(Vertex)));
+        if (block == nullptr) {
+            FailMemory();
+            return 0;
+        }
+        memcpy(block, B.verts, (size_t)B.numverts * sizeof(Vertex));
+        FreeFarMemory(B.verts);
+        B.verts = block;
+        B.capverts = cap;
+    }
+    if (B.numsegs == B.capsegs
+        && !AllocScratch(B.capsegs * 2 < MaxCount ? B.capsegs * 2 : MaxCount)) {
+        FailMemory();
+        return 0;
+    }
+    Seg *piece = (Seg *)TryGetFarMemory(sizeof(Seg));
+    if (piece == nullptr) {
+        FailMemory();
+        return 0;
+    }
+    B.numsegs++;
+    int16_t v = (int16_t)B.numverts++;
+    B.verts[v].x = (int16_t)(x & ~7);
+    B.verts[v].y = (int16_t)(y & ~7);
+    StoreInSegList(piece, head, tail, node, side, 0);
+    const Vertex start = B.verts[cur->start_vertex];
+    piece->start_vertex = v;
+    piece->end_vertex = cur->end_vertex;
+    piece->angle = cur->angle;
+    piece->linedef = cur->linedef;
+    piece->flip = cur->flip;
+    piece->dist = (int16_t)(cur->dist + ComputeDist((int16_t)(x - start.x),
+                                                    (int16_t)(y - start.y)));
+    cur->end_vertex = v;
+    ShowProgress(KIND_VERTEX);
+    return 1;
+}
+
+/*
+ * The LineDef to name when a list cannot be split: one whose Seg has no
+ * length (it makes every list holding it need division), else the first.
+ */
+static int16_t CulpritLineDef(const Seg *list)
+{
+    for (const Seg *s = list; s; s = s->next)
+        if (B.verts[s->start_vertex].x == B.verts[s->end_vertex].x
+            && B.verts[s->start_vertex].y == B.verts[s->end_vertex].y)
+            return s->linedef;
+    return list ? list->linedef : (int16_t)-1;
+}
+
+/* Makes the list a leaf; the child word, or -1 after a failure. */
+static int32_t MakeLeaf(Seg *list)
+{
+    if (NumSSectors >= MaxCount) {
+        Fail(list->linedef, "too many SSectors (more than %d)",
+             (int)MaxCount);
+        return -1;
+    }
+    int16_t n = CreateSSector(list);
+    if (n < 0) {
+        FailMemory();
+        return -1;
+    }
+    return (uint16_t)(n | SSECTOR_BIT);
+}
+
+/*
+ * One partition step and the recursion below it.  The list is taken over:
+ * on failure (NULL, NodesFailure filled) every Seg not yet in the Segs
+ * chain and every Node made here is freed.
+ */
+static Node *DivideSegList(Seg *list)
+{
+    if (++B.numnodes > MaxCount) {
+        Fail(list->linedef, "too many Nodes (more than %d)", (int)MaxCount);
+        FreeSegList(list);
+        return nullptr;
+    }
+    Node *node = (Node *)TryGetMemory(sizeof(Node));
+    if (node == nullptr) {
+        FailMemory();
+        FreeSegList(list);
+        return nullptr;
+    }
+    memset(node, 0, sizeof *node);
+    node->right_box = node->left_box = NodeBox{0x7FFF, -0x8000, 0x7FFF,
+                                               -0x8000};
+    Seg *rhead = nullptr, *rtail = nullptr, *lhead = nullptr, *ltail = nullptr;
+
+    Seg *n = FindNodeLine(list);
+    if (n == nullptr) {
+        LogMessage("\tNodeline could not be found.\n"
+                   "\t\tLineDefs in seglist:\n");
+        n = list;
+        for (Seg *cur = list, *next; cur; cur = next) {
+            next = cur->next;
+            LogMessage("\t\t%6d\n", cur->linedef);
+            if (!IsSelected(errld, cur->linedef))
+                SelectObject(&errld, cur->linedef);
+            if (cur == list)
+                StoreInSegList(cur, &lhead, &ltail, node, 2, 1);
+            else
+                StoreInSegList(cur, &rhead, &rtail, node, 1, 1);
+        }
+        ShowProgress(-1);
+        LogMessage("\n");
+        list = nullptr;
+    }
+
+    const Vertex ns = B.verts[n->start_vertex], ne = B.verts[n->end_vertex];
+    node->x = ns.x;
+    node->y = ns.y;
+    node->dx = (int16_t)(ne.x - ns.x);
+    node->dy = (int16_t)(ne.y - ns.y);
+    const int32_t dx = node->dx, dy = node->dy;
+
+    for (Seg *cur = list, *next; cur; cur = next) {
+        next = cur->next;
+        const Vertex cs = B.verts[cur->start_vertex];
+        const Vertex ce = B.verts[cur->end_vertex];
+        /* Offsets wrap at 16 bits here. */
+        const int32_t a = (int16_t)(cs.x - ns.x) * dy;
+        const int32_t b = (int16_t)(cs.y - ns.y) * dx;
+        const int32_t c = (int16_t)(ce.x - ns.x) * dy;
+        const int32_t d = (int16_t)(ce.y - ns.y) * dx;
+        int goes_right;
+        if (a > b || (a == b && c > d))
+            goes_right = 1;
+        else if (a == b && c == d) {
+            int32_t sdx = (int16_t)(ce.x - cs.x), sdy = (int16_t)(ce.y - cs.y);
+            goes_right = (sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0);
+        } else
+            goes_right = 0;
+        int16_t x, y;
+        int ok = 1;
+        if (goes_right) {
+            StoreInSegList(cur, &rhead, &rtail, node, 1, 1);
+            if (c < d && ComputeIntersection(&x, &y, n, cur))
+                ok = SplitSeg(cur, x, y, &lhead, &ltail, node, 2);
+        } else {
+            StoreInSegList(cur, &lhead, &ltail, node, 2, 1);
+            if (c > d && ComputeIntersection(&x, &y, n, cur))
+                ok = SplitSeg(cur, x, y, &rhead, &rtail, node, 1);
+        }
+        if (!ok) {
+            FreeSegList(next);
+            FreeSegList(rhead);
+            FreeSegList(lhead);
+            FreeMemory(node);
+            return nullptr;
+        }
+    }
+
+    if (rhead == nullptr || lhead == nullptr) {
+        Fail(CulpritLineDef(rhead ? rhead : lhead),
+             "could not split the Segs list");
+        FreeSegList(rhead);
+        FreeSegList(lhead);
+        FreeMemory(node);
+        return nullptr;
+    }
+
+    /* The right side is finished before the left is looked at: that is
+       the order of the SSectors and of the Segs chain. */
+    if (NeedFurtherDivision(rhead)) {
+        node->right_node = DivideSegList(rhead);
+        node->right_child = 0;
+        if (node->right_node == nullptr) {
+            FreeSegList(lhead);
+            FreeMemory(node);
+            return nullptr;
+        }
+    } else {
+        int32_t child = MakeLeaf(rhead);
+        if (child < 0) {
+            FreeSegList(rhead);
+            FreeSegList(lhead);
+            FreeMemory(node);
+            return nullptr;
+        }
+        node->right_child = (int16_t)child;
+    }
+    if (NeedFurtherDivision(lhead)) {
+        node->left_node = DivideSegList(lhead);
+        node->left_child = 0;
+        if (node->left_node == nullptr) {
+            FreeNodeTree(node->right_node);
+            FreeMemory(node);
+            return nullptr;
+        }
+    } else {
+        int32_t child = MakeLeaf(lhead);
+        if (child < 0) {
+            FreeSegList(lhead);
+            FreeNodeTree(node->right_node);
+            FreeMemory(node);
+            return nullptr;
+        }
+        node->left_child = (int16_t)child;
+    }
+    return node;
+}
+
+/* Releases the build's own blocks; the build is no longer running. */
+static void EndBuild(void)
+{
+    FreeScratch();
+    FreeFarMemory(B.verts);
+    FreeFarMemory(B.sidesector);
+    B.verts = nullptr;
+    B.sidesector = nullptr;
+    B.active = 0;
+}
+
+/* Empties the Segs and SSectors chains, freeing their records. */
+static void ForgetChains(void)
+{
+    FreeSegList(Segs);
+    Segs = LastSeg = nullptr;
+    NumSegs = 0;
+    while (SSectors) {
+        SSector *next = SSectors->next;
+        FreeMemory(SSectors);
+        SSectors = next;
+    }
+    LastSSector = nullptr;
+    NumSSectors = 0;
+}
+
+/*
+ * Gives the build its copy of the Vertices and the Sector of every
+ * LineDef side.  The side tests of the search and of the step agree only
+ * while every offset fits 16 bits: a wider level is refused.  0 when
+ * refused or out of memory (NodesFailure filled).
+ */
+static int StartBuild(Seg *list, int32_t count)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    int32_t minx = 32767, miny = 32767, maxx = -32768, maxy = -32768;
+    for (Seg *s = list; s; s = s->next) {
+        for (int16_t vn : {s->start_vertex, s->end_vertex}) {
+            if (RefVertex(vn) < 0) {
+                Fail(s->linedef, "LineDef #%d has a Vertex the level lacks",
+                     s->linedef);
+                return 0;
+            }
+            const Vertex v = Vertexes[vn];
+            minx = v.x < minx ? v.x : minx;
+            maxx = v.x > maxx ? v.x : maxx;
+            miny = v.y < miny ? v.y : miny;
+            maxy = v.y > maxy ? v.y : maxy;
+        }
+    }
+    if (maxx - minx > MaxCount || maxy - miny > MaxCount) {
+        int wide = maxx - minx > MaxCount;
+        Fail(-1, "the level spans %d units from %s, more than %d",
+             (int)(wide ? maxx - minx : maxy - miny),
+             wide ? "west to east" : "south to north", (int)MaxCount);
+        return 0;
+    }
+    B.capverts = NumVertexes + 64 < MaxCount ? NumVertexes + 64 : MaxCount;
+    B.verts = (Vertex *)TryGetFarMemory((uint32_t)(B.capverts * sizeof(Vertex)));
+    B.sidesector = (int16_t *)TryGetFarMemory(
+        (uint32_t)(2 * (NumLineDefs + 1) * sizeof(int16_t)));
+    if (B.verts == nullptr || B.sidesector == nullptr
+        || !AllocScratch(count + 64 < MaxCount ? count + 64 : MaxCount)) {
+        FailMemory();
+        return 0;
+    }
+    /* The allocations may have swapped the arrays out and back in. */
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    memcpy(B.verts, Vertexes, (size_t)NumVertexes * sizeof(Vertex));
+    B.numverts = B.levelverts = NumVertexes;
+    for (int16_t i = 0; i < NumLineDefs; i++)
+        for (int side = 0; side < 2; side++) {
+            int16_t sd = RefSideDef(side ? LineDefs[i].second_sidedef
+                                         : LineDefs[i].first_sidedef);
+            B.sidesector[2 * i + side] =
+                sd < 0 ? (int16_t)-1 : SideDefs[sd].sector;
+        }
+    B.numsegs = count;
+    B.numnodes = 0;
+    B.active = 1;
+    return 1;
+}
+
+/* Appends the split Vertices to the level in one step; 0 when memory ran
+   out (the level is then untouched). */
+static int CommitVertices(void)
+{
+    int32_t added = B.numverts - B.levelverts;
+    if (added == 0)
+        return 1;
+    Vertex *block = (Vertex *)TryGetFarMemory(
+        (uint32_t)(B.numverts * sizeof(Vertex)));
+    if (block == nullptr)
+        return 0;
+    ObjectsNeeded(KIND_VERTEX, 0);
+    if (Vertexes)
+        memcpy(block, Vertexes, (size_t)NumVertexes * sizeof(Vertex));
+    memcpy(block + NumVertexes, B.verts + B.levelverts,
+           (size_t)added * sizeof(Vertex));
+    FreeFarMemory(Vertexes);
+    Vertexes = block;
+    NumVertexes = (int16_t)B.numverts;
+    /* New Vertices are a change of the map, as inserting any is. */
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    return 1;
+}
+
+Node *CreateNodes(Seg *list)
+{
+    NodesFailure.reason[0] = '\0';
+    NodesFailure.linedef = -1;
+    if (list == nullptr) {
+        Fail(-1, "the level has no LineDef with a SideDef");
+        return nullptr;
+    }
+    int32_t count = 0;
+    for (Seg *s = list; s; s = s->next)
+        count++;
+    if (count > MaxCount) {
+        Fail(-1, "too many Segs (%d, more than %d)", (int)count,
+             (int)MaxCount);
+        FreeSegList(list);
+        return nullptr;
+    }
+    if (!StartBuild(list, count)) {
+        EndBuild();
+        FreeSegList(list);
+        return nullptr;
+    }
+    Node *root = DivideSegList(list);
+    if (root && !CommitVertices()) {
+        FailMemory();
+        FreeNodeTree(root);
+        root = nullptr;
+    }
+    if (root == nullptr)
+        ForgetChains();
+    EndBuild();
+    return root;
+}
