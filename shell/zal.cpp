@@ -12,6 +12,7 @@
 #include "diagnostics/diagnostics.h"
 #include "display/gfx.h"
 #include "memory/memory.h"
+#include "editor/editor.h"
 #include "textures/textures.h"
 #include "wad/wads.h"
 
@@ -601,25 +602,24 @@ static long TokenValue(const char *s)
 
 static int CmdEdit(int argc, char *argv[])
 {
+    long episode = 0, level = 0;
     if (argc > 1) {
-        long episode = TokenValue(argv[1]);
-        if (episode < 1 || episode > 3) {
+        /* Four episodes: the game's later release has a fourth, and so
+           has Freedoom's IWAD. */
+        episode = TokenValue(argv[1]);
+        if (episode < 1 || episode > 4) {
             printf("[Invalid game episode number (%s).]\n", argv[1]);
             return 0;
         }
         if (argc > 2) {
-            long level = TokenValue(argv[2]);
+            level = TokenValue(argv[2]);
             if (level < 1 || level > 9) {
                 printf("[Invalid game level number (%s).]\n", argv[2]);
                 return 0;
             }
         }
     }
-    /*
-     * Once the level editor is part of the program it takes over here:
-     * EditLevel (episode, level, 1 for create), 0 for a number not given.
-     */
-    printf("[The level editor is not available yet.]\n");
+    EditLevel((int16_t)episode, (int16_t)level, argv[0][0] == 'C');
     return 0;
 }
 

@@ -32,7 +32,11 @@ const std::string kHelp =
     "W[ads]                            -- to display the open wads\n"
     "X[tract] <DirEntry> <RawFile>     -- to save (extract) one object to a raw file\n";
 
-const std::string kNoEditor = "[The level editor is not available yet.]\n";
+/* What an editing run prints before the graphics screen takes over. */
+const std::string kEditorRun =
+    "Reading wall texture names\n"
+    "Reading floor/ceiling texture names\n"
+    "Switching to graphics mode...\n";
 
 /* The Freedoom path as the prompt hands it on: upper case. */
 std::string UpperFreedoom(void)
@@ -50,12 +54,13 @@ struct Exchange {
 
 /* Types every line in one run and compares each reply. */
 void ExpectReplies(const std::string &dir, const std::vector<Exchange> &talk,
-                   const std::vector<std::string> &args = {})
+                   const std::vector<std::string> &args = {},
+                   const std::vector<std::string> &env = {})
 {
     std::string input;
     for (const Exchange &e : talk)
         input += e.line + "\n";
-    RunResult r = RunOnFreedoom(dir, input + "q\n", args);
+    RunResult r = RunOnFreedoom(dir, input + "q\n", args, env);
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> rep = Replies(r);
     ASSERT_EQ(rep.size(), talk.size() + 2) << r.out;
@@ -81,20 +86,42 @@ TEST(Commands, HelpEmptyAndUnknownLines)
 
 TEST(Commands, EditAndCreateCheckTheirNumbers)
 {
-    ExpectReplies(MakeTempDir("edit"), {
-        {"e 1 5", kNoEditor},
-        {"EDIT 1 5", kNoEditor},
-        {"e", kNoEditor},
-        {"c", kNoEditor},
-        {"create 3 9", kNoEditor},
-        {"e 4", "[Invalid game episode number (4).]\n"},
+    /* Each editing run (or level chooser) is left with one Esc. */
+    std::string dir = MakeTempDir("edit");
+    WriteFileBytes(dir + "/esc.txt", "key Esc\nkey Esc\nkey Esc\nkey Esc\n"
+                                     "key Esc\nkey Esc\n");
+    ExpectReplies(dir, {
+        {"e 1 5", kEditorRun},
+        {"EDIT 1 5", kEditorRun},
+        {"e", kEditorRun},
+        {"c", kEditorRun},
+        {"create 3 9", kEditorRun},
+        {"e 4 9", kEditorRun},
+        {"e 5", "[Invalid game episode number (5).]\n"},
         {"e 0 1", "[Invalid game episode number (0).]\n"},
         {"e x", "[Invalid game episode number (X).]\n"},
         {"e 99999999999999999999", "[Invalid game episode number (99999999999999999999).]\n"},
         {"e 1 0", "[Invalid game level number (0).]\n"},
         {"c 2 10", "[Invalid game level number (10).]\n"},
         {"c 2 y", "[Invalid game level number (Y).]\n"},
-    });
+    }, {}, {"ZAL_EVENTS=esc.txt"});
+}
+
+/* A level the open WADs lack is a user error for edit; create makes it. */
+TEST(Commands, EditOfAMissingLevelStaysAtThePrompt)
+{
+    std::string dir = MakeTempDir("nolevel");
+    WriteFileBytes(dir + "/esc.txt", "key Esc\n");
+    RunResult r = RunZal({"-w", "/usr/share/games/doom/freedoom2.wad"},
+                         "e 1 1\ne 4 1\nc 4 1\nq\n", dir,
+                         {"ZAL_EVENTS=esc.txt"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 5u) << r.out;
+    EXPECT_EQ(rep[1], "[Level E1M1 is not in the main WAD or any patch WAD.]\n");
+    EXPECT_EQ(rep[2], "[Level E4M1 is not in the main WAD or any patch WAD.]\n");
+    EXPECT_EQ(rep[3], kEditorRun);
+    EXPECT_EQ(rep[4], "Goodbye...\n");
 }
 
 TEST(Commands, MissingAndInvalidArguments)
@@ -324,11 +351,13 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
 /* Lines from a file written on Windows end in CR LF; the CR is no part of them. */
 TEST(Commands, LinesEndingInCrLfWork)
 {
-    RunResult r = RunOnFreedoom(MakeTempDir("crlf"), "e 1 1\r\nq\r\n");
+    std::string crlf = MakeTempDir("crlf");
+    WriteFileBytes(crlf + "/esc.txt", "key Esc\n");
+    RunResult r = RunOnFreedoom(crlf, "e 1 1\r\nq\r\n", {}, {"ZAL_EVENTS=esc.txt"});
     EXPECT_EQ(r.status, 0);
     std::vector<std::string> rep = Replies(r);
     ASSERT_EQ(rep.size(), 3u);
-    EXPECT_EQ(rep[1], kNoEditor);
+    EXPECT_EQ(rep[1], kEditorRun);
     EXPECT_EQ(rep[2], "Goodbye...\n");
 
     /* Nor does the CR count towards the 139 characters of a line; a CR
