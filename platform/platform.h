@@ -216,6 +216,17 @@ void SysMouseHide(void);
 void SysMouseGet(int *x, int *y, int *buttons);
 void SysMouseSet(int x, int y);
 void SysMouseLimits(int x1, int y1, int x2, int y2);
+/* The wheel's clicks that came with the last SysMouseGet, away from the
+   user positive; 0 when it did not turn. */
+int  SysMouseWheel(void);
+
+/*
+ * Sleeps until the user does something (a key, the mouse, the window) or
+ * msec pass, so that a program with nothing to do costs no processor
+ * time.  Returns at once while a script plays, headless, or when a key is
+ * waiting.
+ */
+void SysWaitForInput(int msec);
 
 /* ---------------- scripted events (platform/events.cpp) ------------ */
 
