@@ -55,6 +55,7 @@ static struct {
     int32_t  numnodes;          /* Nodes made so far */
     Seg    **seg;               /* scratch: the list's Segs */
     int32_t *sx, *sy, *ex, *ey; /* scratch: their ends */
+    int32_t *dir;               /* scratch: signs of their extents */
 } B;
 
 /* The Vertices that Seg numbers refer to: the build's, or the level's. */
@@ -263,53 +264,97 @@ int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
 /* Partition search                                                    */
 /* ------------------------------------------------------------------ */
 
+/* Segs classified at a time; the cut-off is looked at between blocks. */
+enum { BLOCK = 128 };
+
+/* The classification loop is the builder's hot spot: it is compiled for
+   vectors, with a wider form chosen at run time where the processor has
+   it. */
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define VECTOR_LOOP \
+    __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#elif defined(__x86_64__)
+#define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_LOOP
+#endif
+
+/*
+ * Classifies Segs j0 .. j1 - 1 against the line through (x0, y0) with
+ * extent (dx, dy): counts those wholly right and wholly left, and marks
+ * those that cross it in cross[] (their count returned).  Offsets from the
+ * line's start are exact.  Written without branches so that it runs on
+ * vectors; dir[] and way hold the signs of the extents as 2 bits.
+ */
+VECTOR_LOOP
+static int32_t ClassifyBlock(int32_t j0, int32_t j1, int32_t x0, int32_t y0,
+                             int32_t dx, int32_t dy, int32_t way,
+                             int32_t *rightp, int32_t *leftp,
+                             int32_t *__restrict cross)
+{
+    const int32_t *__restrict sx = B.sx, *__restrict sy = B.sy;
+    const int32_t *__restrict ex = B.ex, *__restrict ey = B.ey;
+    const int32_t *__restrict dir = B.dir;
+    int32_t right = 0, left = 0, crossing = 0;
+    for (int32_t j = j0; j < j1; j++) {
+        const int32_t a = (sx[j] - x0) * dy, b = (sy[j] - y0) * dx;
+        const int32_t c = (ex[j] - x0) * dy, d = (ey[j] - y0) * dx;
+        const int32_t ps = a > b, ns = a < b, pe = c > d, ne = c < d;
+        const int32_t x = (ps & ne) | (ns & pe);
+        const int32_t on = (ps | ns | pe | ne) ^ 1;
+        const int32_t same = dir[j] == way;
+        const int32_t r = (x ^ 1) & (ps | ((ns ^ 1) & pe) | (on & same));
+        right += r;
+        left += (x | r) ^ 1;
+        crossing += x;
+        cross[j - j0] = x;
+    }
+    *rightp = right;
+    *leftp = left;
+    return crossing;
+}
+
 /*
  * The search over the n Segs in the scratch arrays: each is tried as the
  * partition line against all, in list order, and the first of the
  * cheapest wins.  A candidate is dropped as soon as its partial cost
- * exceeds the best, since costs only grow.  Offsets from the candidate's
- * start are exact here.  Returns the winner's index, or -1.
+ * exceeds the best, since costs only grow; looking only between blocks
+ * drops it a little later, never one that could win.  The candidate meets
+ * itself as a Seg on its line pointing its way: right, as it must count.
+ * Returns the winner's index, or -1.
  */
 static int32_t SearchPartition(int32_t n)
 {
     const int32_t *sx = B.sx, *sy = B.sy, *ex = B.ex, *ey = B.ey;
+    int32_t cross[BLOCK];
     int32_t best = -1;
     int32_t best_cost = 0x7FFF;
     for (int32_t i = 0; i < n; i++) {
         const int32_t x0 = sx[i], y0 = sy[i];
         const int32_t dx = (int16_t)(ex[i] - x0);
         const int32_t dy = (int16_t)(ey[i] - y0);
+        const int32_t way = (dx > 0) | (dy > 0) << 1;
         int32_t splits = (dx != 0 && dy != 0) ? 1 : 0;
         int32_t right = 0, left = 0;
-        for (int32_t j = 0; j < n; j++) {
-            if (j == i) {
-                right++;
-                continue;
-            }
-            const int32_t a = (sx[j] - x0) * dy, b = (sy[j] - y0) * dx;
-            const int32_t c = (ex[j] - x0) * dy, d = (ey[j] - y0) * dx;
-            if (a != b && c != d && (a > b) != (c > d)) {
-                int16_t x, y;
-                if (Intersect(&x, &y, (int16_t)x0, (int16_t)y0,
-                              (int16_t)ex[i], (int16_t)ey[i],
-                              (int16_t)sx[j], (int16_t)sy[j],
-                              (int16_t)ex[j], (int16_t)ey[j])) {
-                    splits++;
-                    right++;
-                    left++;
+        for (int32_t j0 = 0; j0 < n; j0 += BLOCK) {
+            const int32_t j1 = j0 + BLOCK < n ? j0 + BLOCK : n;
+            int32_t r, l;
+            if (ClassifyBlock(j0, j1, x0, y0, dx, dy, way, &r, &l, cross)) {
+                for (int32_t j = j0; j < j1; j++) {
+                    int16_t x, y;
+                    if (cross[j - j0]
+                        && Intersect(&x, &y, (int16_t)x0, (int16_t)y0,
+                                     (int16_t)ex[i], (int16_t)ey[i],
+                                     (int16_t)sx[j], (int16_t)sy[j],
+                                     (int16_t)ex[j], (int16_t)ey[j])) {
+                        splits++;
+                        r++;
+                        l++;
+                    }
                 }
-            } else if (a > b || (a == b && c > d)) {
-                right++;
-            } else if (a == b && c == d) {
-                int32_t sdx = (int16_t)(ex[j] - sx[j]);
-                int32_t sdy = (int16_t)(ey[j] - sy[j]);
-                if ((sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0))
-                    right++;
-                else
-                    left++;
-            } else {
-                left++;
             }
+            right += r;
+            left += l;
             if ((right > left ? right : left) + 8 * splits > best_cost)
                 break;
         }
@@ -335,6 +380,8 @@ static int32_t LoadScratch(Seg *list)
         B.sy[n] = v[s->start_vertex].y;
         B.ex[n] = v[s->end_vertex].x;
         B.ey[n] = v[s->end_vertex].y;
+        int16_t dx = (int16_t)(B.ex[n] - B.sx[n]), dy = (int16_t)(B.ey[n] - B.sy[n]);
+        B.dir[n] = (dx > 0) | (dy > 0) << 1;
     }
     return n;
 }
@@ -344,7 +391,7 @@ static void FreeScratch(void)
     FreeFarMemory(B.seg);
     FreeFarMemory(B.sx);
     B.seg = nullptr;
-    B.sx = B.sy = B.ex = B.ey = nullptr;
+    B.sx = B.sy = B.ex = B.ey = B.dir = nullptr;
 }
 
 /* Gives the scratch arrays room for count Segs; 0 when memory ran out. */
@@ -353,12 +400,13 @@ static int AllocScratch(int32_t count)
     FreeScratch();
     B.capsegs = count;
     B.seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
-    B.sx = (int32_t *)TryGetFarMemory((uint32_t)(count * 4 * sizeof(int32_t)));
+    B.sx = (int32_t *)TryGetFarMemory((uint32_t)(count * 5 * sizeof(int32_t)));
     if (B.seg == nullptr || B.sx == nullptr)
         return 0;
     B.sy = B.sx + count;
     B.ex = B.sy + count;
     B.ey = B.ex + count;
+    B.dir = B.ey + count;
     return 1;
 }
 
