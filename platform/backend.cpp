@@ -85,6 +85,7 @@ int SysToneLogAt(int i, int *freq, int *msec)
 }
 static void HeadlessDelay(int)                         {}
 static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
+static int HeadlessWheelRead(void)                     { return 0; }
 
 static void HeadlessMouseGet(int *x, int *y, int *buttons)
 {
@@ -97,5 +98,5 @@ const SysBackend SysHeadlessBackend = {
     HeadlessKeyWaiting, HeadlessKeyRead, HeadlessShiftState,
     HeadlessHasMouse, HeadlessMouseGet, HeadlessMouseWarp,
     HeadlessPointerVisible, HeadlessTone, HeadlessDelay, HeadlessFreeMemory,
-    0
+    0, HeadlessWheelRead
 };

@@ -49,6 +49,7 @@ static int KeyHead, KeyCount;
 static int SwallowText;
 
 static int LiveX, LiveY, LiveButtons;
+static int LiveWheel;                   /* clicks not yet read */
 
 static SDL_AudioDeviceID Audio;
 static int AudioTried;
@@ -146,6 +147,7 @@ static void SdlClose(void)
     Shown = 0;
     KeyCount = 0;
     LiveButtons = 0;
+    LiveWheel = 0;
 }
 
 static void SdlPresent(int how)
@@ -364,6 +366,11 @@ static void Handle(const SDL_Event &e)
         LiveY = e.button.y;
         LiveButtons &= ~MouseBit(e.button.button);
         break;
+    case SDL_MOUSEWHEEL:
+        if (Shown)
+            LiveWheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                             ? -e.wheel.y : e.wheel.y;
+        break;
     default:
         break;
     }
@@ -438,6 +445,13 @@ static void SdlMouseGet(int *x, int *y, int *buttons)
     *x = LiveX;
     *y = LiveY;
     *buttons = LiveButtons;
+}
+
+static int SdlWheelRead(void)
+{
+    int n = LiveWheel;
+    LiveWheel = 0;
+    return n;
 }
 
 static void SdlMouseWarp(int x, int y)
@@ -567,5 +581,5 @@ const SysBackend SysSdlBackend = {
     SdlKeyWaiting, SdlKeyRead, SdlShiftState,
     SdlHasMouse, SdlMouseGet, SdlMouseWarp,
     SdlPointerVisible, SdlTone, SdlDelay, SdlFreeMemory,
-    1
+    1, SdlWheelRead
 };

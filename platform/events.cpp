@@ -24,14 +24,15 @@
 #include <strings.h>
 #include <vector>
 
-enum ScriptKind { EV_KEY, EV_MOUSE, EV_SHIFT, EV_IDLE, EV_SHOT };
+enum ScriptKind { EV_KEY, EV_MOUSE, EV_WHEEL, EV_SHIFT, EV_IDLE, EV_SHOT };
 
 struct ScriptEvent {
     ScriptKind  kind;
     int         line;           /* line number in the script */
     uint16_t    key;            /* EV_KEY: the key word */
     int         held;           /* EV_KEY: shift bits of its prefixes */
-    long        a, b, c;        /* EV_MOUSE x, y, buttons; EV_SHIFT, EV_IDLE a */
+    long        a, b, c;        /* EV_MOUSE x, y, buttons; EV_WHEEL, EV_SHIFT,
+                                   EV_IDLE a */
     std::string file;           /* EV_SHOT */
 };
 
@@ -54,6 +55,7 @@ static int MouseX, MouseY, MouseButtons;        /* the script's mouse */
 static int LimX1, LimY1, LimX2 = 32767, LimY2 = 32767;
 static int HideCount = -1;                      /* visible at 0 */
 static int LastLiveX, LastLiveY, LastLiveButtons;  /* the user's, last read */
+static int LastWheel;                           /* clicks of the last read */
 
 ZAL_NORETURN static void BadLine(int line, const char *why, const char *text)
 {
@@ -167,6 +169,12 @@ static void ParseLine(std::vector<ScriptEvent> *out, int line, std::string text)
         ev.b = n[1];
         ev.c = n[2];
         out->push_back(ev);
+    } else if (word == "wheel") {
+        if (!ParseNumbers(arg.c_str(), n, 1) || n[0] < -100 || n[0] > 100)
+            BadLine(line, "wheel needs clicks -100..100", text.c_str());
+        ev.kind = EV_WHEEL;
+        ev.a = n[0];
+        out->push_back(ev);
     } else if (word == "shift") {
         if (!ParseNumbers(arg.c_str(), n, 1) || n[0] < 0 || n[0] > 255)
             BadLine(line, "shift needs a state 0-255", text.c_str());
@@ -210,8 +218,9 @@ static void StartScript(const char *text)
     OwedEsc = 0;
     MouseX = MouseY = MouseButtons = 0;
     ScriptHasMouse = 0;
+    LastWheel = 0;
     for (const ScriptEvent &ev : Script)
-        if (ev.kind == EV_MOUSE)
+        if (ev.kind == EV_MOUSE || ev.kind == EV_WHEEL)
             ScriptHasMouse = 1;
 }
 
@@ -441,12 +450,17 @@ void SysMouseHide(void)
 void SysMouseGet(int *x, int *y, int *buttons)
 {
     int mx, my, mb;
+    LastWheel = 0;
     if (BeginPoll()) {
         Held = 0;
         if (!PassIdle()) {
             const ScriptEvent &ev = Script[Next];
             if (ev.kind == EV_MOUSE) {
                 TakeMouse(ev);
+                Next++;
+                Progress();
+            } else if (ev.kind == EV_WHEEL) {
+                LastWheel = (int)ev.a;
                 Next++;
                 Progress();
             } else {
@@ -462,10 +476,13 @@ void SysMouseGet(int *x, int *y, int *buttons)
         if (!be->live)
             ProgError("end of input events");
         be->MouseGet(&mx, &my, &mb);
+        LastWheel = be->WheelRead();
         /* Nothing moved: give the user a moment rather than spin. */
-        if (mx == LastLiveX && my == LastLiveY && mb == LastLiveButtons) {
+        if (mx == LastLiveX && my == LastLiveY && mb == LastLiveButtons
+            && LastWheel == 0) {
             be->Pump(1);
             be->MouseGet(&mx, &my, &mb);
+            LastWheel = be->WheelRead();
         }
         LastLiveX = mx;
         LastLiveY = my;
@@ -475,6 +492,25 @@ void SysMouseGet(int *x, int *y, int *buttons)
     if (x) *x = mx;
     if (y) *y = my;
     if (buttons) *buttons = mb;
+}
+
+int SysMouseWheel(void)
+{
+    return LastWheel;
+}
+
+void SysWaitForInput(int msec)
+{
+    LoadOnce();
+    const SysBackend *be = SysBackendOf();
+    if (Scripted || OwedEsc || !be->live || msec <= 0)
+        return;
+    /* What was drawn last is shown before the sleep, whatever the rate. */
+    be->Present(PRESENT_FORCE);
+    if (be->KeyWaiting())
+        return;
+    /* A close asked meanwhile has already queued its Esc. */
+    be->Pump(msec);
 }
 
 void SysMouseSet(int x, int y)

@@ -57,6 +57,14 @@ FILE *SysFileOpen(const char *name, const char *mode);
 /* Creates (or truncates) a file under exactly the name given ('\\' = '/'). */
 FILE *SysFileCreate(const char *name, const char *mode);
 
+/*
+ * Creates a new file exclusively, with a unique name, in the folder where
+ * 'name' would be created (folders resolved as SysFileCreate does), so that
+ * it can be renamed over 'name' once complete; stores its name (at most
+ * size - 1 characters).  Returns the open binary stream, or NULL.
+ */
+FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size);
+
 /* Rename (from an existing file, to a name as given) and delete; 0 on success. */
 int SysFileRename(const char *from, const char *to);
 int SysFileRemove(const char *name);
@@ -208,6 +216,17 @@ void SysMouseHide(void);
 void SysMouseGet(int *x, int *y, int *buttons);
 void SysMouseSet(int x, int y);
 void SysMouseLimits(int x1, int y1, int x2, int y2);
+/* The wheel's clicks that came with the last SysMouseGet, away from the
+   user positive; 0 when it did not turn. */
+int  SysMouseWheel(void);
+
+/*
+ * Sleeps until the user does something (a key, the mouse, the window) or
+ * msec pass, so that a program with nothing to do costs no processor
+ * time.  Returns at once while a script plays, headless, or when a key is
+ * waiting.
+ */
+void SysWaitForInput(int msec);
 
 /* ---------------- scripted events (platform/events.cpp) ------------ */
 

@@ -43,6 +43,8 @@ struct SysBackend {
     void (*Delay)(int msec);
     unsigned long (*FreeMemory)(void);
     int  live;                          /* 1 when a user can type */
+    /* The wheel's clicks since the last call, away from the user positive. */
+    int  (*WheelRead)(void);
 };
 
 extern const SysBackend SysHeadlessBackend;     /* backend.cpp */

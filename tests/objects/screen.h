@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "display/gfx.h"
 #include "ui/menus.h"
+#include "support/testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ inline void OpenTestScreen()
         VideoMode = 0;
         InitGfx();
     }
-    Quieter = 1;
+    /* Headless tones cost nothing and are logged: tests hear the beeps. */
+    Quiet = Quieter = 0;
     UseMouse = 0;
     ClearScreen();
 }
@@ -40,14 +42,17 @@ inline std::vector<uint8_t> Pixels()
 }
 
 /* Runs fn with one key waiting, and checks that it showed exactly the
-   dialog given. */
+   dialog given, with that many beeps. */
 inline void ExpectDialog(bool question, const char *line1, const char *line2,
-                         const char *key, const std::function<void()> &fn)
+                         const char *key, const std::function<void()> &fn,
+                         int beeps)
 {
     std::string script = std::string("key ") + key + "\n";
     OpenTestScreen();
     SysEventsFromText(script.c_str());
+    ForgetTones();
     fn();
+    EXPECT_EQ(BeepsHeard(), beeps) << "beeps with \"" << line1 << "\"";
     std::vector<uint8_t> shown = Pixels();
 
     ClearScreen();
@@ -66,16 +71,18 @@ inline void ExpectDialog(bool question, const char *line1, const char *line2,
     ClearScreen();
 }
 
+/* A refusal's notice, which a beep announces. */
 inline void ExpectNotice(const char *line1, const char *line2,
                          const std::function<void()> &fn)
 {
-    ExpectDialog(false, line1, line2, "x", fn);
+    ExpectDialog(false, line1, line2, "x", fn, 1);
 }
 
+/* A question, asked without a beep. */
 inline void ExpectQuestion(const char *line1, const char *line2,
                            const char *answer, const std::function<void()> &fn)
 {
-    ExpectDialog(true, line1, line2, answer, fn);
+    ExpectDialog(true, line1, line2, answer, fn, 0);
 }
 
 #endif

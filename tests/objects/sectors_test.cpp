@@ -148,8 +148,10 @@ TEST_F(Sectors_, NoSplitFromAVertexToItselfOrBetweenOneLineDef)
     /* Either would add a LineDef of no length, or cut one twice. */
     AddSquare(0, 0, 128, AddSector());
     LevelSnapshot before = Snapshot();
+    ForgetTones();
     SplitSector(1, 1);
     SplitSector(0, 40);
+    EXPECT_EQ(BeepsHeard(), 2);         /* a beep each, no notice */
     EXPECT_TRUE(Snapshot() == before);
     ExpectNotice("LineDefs #2 and #2 are not adjacent to the same Sector",
                  nullptr, [] { SplitLineDefsAndSector(2, 2); });
@@ -307,7 +309,9 @@ TEST_F(Sectors_, NoDoorOrLiftOfASectorThatIsNotThere)
         SideDefs[LineDefs[3].second_sidedef].sector = 40;
         SideDefs[LineDefs[6].first_sidedef].sector = 40;
         LevelSnapshot before = Snapshot();
+        ForgetTones();
         make(-1);
+        EXPECT_EQ(BeepsHeard(), 1);
         EXPECT_TRUE(Snapshot() == before);
         EXPECT_EQ(MadeChanges, 0);
     }

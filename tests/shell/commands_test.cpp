@@ -32,7 +32,11 @@ const std::string kHelp =
     "W[ads]                            -- to display the open wads\n"
     "X[tract] <DirEntry> <RawFile>     -- to save (extract) one object to a raw file\n";
 
-const std::string kNoEditor = "[The level editor is not available yet.]\n";
+/* What an editing run prints before the graphics screen takes over. */
+const std::string kEditorRun =
+    "Reading wall texture names\n"
+    "Reading floor/ceiling texture names\n"
+    "Switching to graphics mode...\n";
 
 /* The Freedoom path as the prompt hands it on: upper case. */
 std::string UpperFreedoom(void)
@@ -50,12 +54,13 @@ struct Exchange {
 
 /* Types every line in one run and compares each reply. */
 void ExpectReplies(const std::string &dir, const std::vector<Exchange> &talk,
-                   const std::vector<std::string> &args = {})
+                   const std::vector<std::string> &args = {},
+                   const std::vector<std::string> &env = {})
 {
     std::string input;
     for (const Exchange &e : talk)
         input += e.line + "\n";
-    RunResult r = RunOnFreedoom(dir, input + "q\n", args);
+    RunResult r = RunOnFreedoom(dir, input + "q\n", args, env);
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> rep = Replies(r);
     ASSERT_EQ(rep.size(), talk.size() + 2) << r.out;
@@ -81,20 +86,42 @@ TEST(Commands, HelpEmptyAndUnknownLines)
 
 TEST(Commands, EditAndCreateCheckTheirNumbers)
 {
-    ExpectReplies(MakeTempDir("edit"), {
-        {"e 1 5", kNoEditor},
-        {"EDIT 1 5", kNoEditor},
-        {"e", kNoEditor},
-        {"c", kNoEditor},
-        {"create 3 9", kNoEditor},
-        {"e 4", "[Invalid game episode number (4).]\n"},
+    /* Each editing run (or level chooser) is left with one Esc. */
+    std::string dir = MakeTempDir("edit");
+    WriteFileBytes(dir + "/esc.txt", "key Esc\nkey Esc\nkey Esc\nkey Esc\n"
+                                     "key Esc\nkey Esc\n");
+    ExpectReplies(dir, {
+        {"e 1 5", kEditorRun},
+        {"EDIT 1 5", kEditorRun},
+        {"e", kEditorRun},
+        {"c", kEditorRun},
+        {"create 3 9", kEditorRun},
+        {"e 4 9", kEditorRun},
+        {"e 5", "[Invalid game episode number (5).]\n"},
         {"e 0 1", "[Invalid game episode number (0).]\n"},
         {"e x", "[Invalid game episode number (X).]\n"},
         {"e 99999999999999999999", "[Invalid game episode number (99999999999999999999).]\n"},
         {"e 1 0", "[Invalid game level number (0).]\n"},
         {"c 2 10", "[Invalid game level number (10).]\n"},
         {"c 2 y", "[Invalid game level number (Y).]\n"},
-    });
+    }, {}, {"ZAL_EVENTS=esc.txt"});
+}
+
+/* A level the open WADs lack is a user error for edit; create makes it. */
+TEST(Commands, EditOfAMissingLevelStaysAtThePrompt)
+{
+    std::string dir = MakeTempDir("nolevel");
+    WriteFileBytes(dir + "/esc.txt", "key Esc\n");
+    RunResult r = RunZal({"-w", "/usr/share/games/doom/freedoom2.wad"},
+                         "e 1 1\ne 4 1\nc 4 1\nq\n", dir,
+                         {"ZAL_EVENTS=esc.txt"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 5u) << r.out;
+    EXPECT_EQ(rep[1], "[Level E1M1 is not in the main WAD or any patch WAD.]\n");
+    EXPECT_EQ(rep[2], "[Level E4M1 is not in the main WAD or any patch WAD.]\n");
+    EXPECT_EQ(rep[3], kEditorRun);
+    EXPECT_EQ(rep[4], "Goodbye...\n");
 }
 
 TEST(Commands, MissingAndInvalidArguments)
@@ -129,11 +156,10 @@ TEST(Commands, MissingAndInvalidArguments)
 TEST(Commands, WadsNamesTheMainWadAndEachPatch)
 {
     std::string dir = MakeTempDir("wads");
-    WriteFileBytes(dir + "/E2M7.WAD",
-                   BuildWad("PWAD", {{"E2M7", ""}, {"THINGS", ""}, {"LINEDEFS", ""},
-                                     {"SIDEDEFS", ""}, {"VERTEXES", ""}, {"SEGS", ""},
-                                     {"SSECTORS", ""}, {"NODES", ""}, {"SECTORS", ""},
-                                     {"REJECT", ""}, {"BLOCKMAP", ""}}));
+    std::vector<Lump> e2m7 = {{"E2M7", ""}};
+    for (const char *l : kLevelLumps)
+        e2m7.push_back({l, ""});
+    WriteFileBytes(dir + "/E2M7.WAD", BuildWad("PWAD", e2m7));
     WriteFileBytes(dir + "/LONGNAMEPATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));
     WriteFileBytes(dir + "/raw", "raw bytes");
     WriteFileBytes(dir + "/ODD.WAD", BuildWad("PWAD", {{std::string("E\0M1", 4), "x"}}));
@@ -153,6 +179,41 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
         {"g e2m7.wad", "[File \"E2M7.WAD\" is opened and cannot be overwritten.]\n"},
         {"i raw e2m7", "[This Wad file is already in use (E2M7.WAD).  You may not overwrite it.]\n"},
     });
+}
+
+/* A WAD opened with a path answers to its file name alone as well. */
+TEST(Commands, AnOpenWadAnswersToItsFileNameAlone)
+{
+    std::string dir = MakeTempDir("basename");
+    std::string patches = dir + "/patches";
+    mkdir(patches.c_str(), 0755);
+    WriteFileBytes(patches + "/PATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));
+    std::string fdname = FreedoomWad();
+    fdname = fdname.substr(fdname.rfind('/') + 1);
+    std::string upname = fdname;
+    for (char &c : upname)
+        c = (char)toupper((unsigned char)c);
+    std::string patch = patches + "/PATCH.WAD";
+    std::string uppatch = patch;
+    for (char &c : uppatch)
+        c = (char)toupper((unsigned char)c);
+
+    RunResult r = RunOnFreedoom(dir,
+                                "l " + fdname + "\nl " + UpperFreedoom() + "\nm " + fdname +
+                                    "\nd playpal " + fdname + "\nr " + fdname +
+                                    "\nr patch.wad\nl patch.wad\nq\n",
+                                {"-file", patch});
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 9u);
+    EXPECT_EQ(rep[1].substr(0, 19), "WAD File Directory\n");
+    EXPECT_EQ(rep[1], rep[2]);
+    EXPECT_EQ(rep[3], "[File \"" + upname + "\" is opened and cannot be overwritten.]\n");
+    EXPECT_EQ(rep[4], "[File \"" + upname + "\" is opened and cannot be overwritten.]\n");
+    EXPECT_FALSE(FileExists(dir + "/" + upname));
+    EXPECT_EQ(rep[5], "[Wad file \"" + upname + "\" is the main wad file.]\n");
+    EXPECT_EQ(rep[6], "Loading patch WAD file: " + uppatch + "...\n   [Updating entry ZALTESTX]\n");
+    EXPECT_NE(rep[7].find("Wad File: " + uppatch + "\n"), std::string::npos);
 }
 
 /* Open WADs are recognised by the file, not only by the name typed. */
@@ -277,7 +338,12 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
     EXPECT_EQ(rep[6], "Outputting directory entry data to \"DUMP.TXT\".\n");
     EXPECT_EQ(ReadFileBytes(dir + "/DUMP.TXT"), kBanner + rep[5] + "\nEnd of file.\n");
     const std::string master_head = "The Master Directory\n";
-    const std::string dump_head = "Contents of entry PLAYPAL (size = 10752 bytes):\n";
+    int32_t palsize = -1;
+    for (const WadDirEntry &e : ReadWadDirectory(ReadFileBytes(FreedoomWad())))
+        if (e.name == "PLAYPAL")
+            palsize = e.size;
+    const std::string dump_head =
+        "Contents of entry PLAYPAL (size = " + std::to_string(palsize) + " bytes):\n";
     EXPECT_EQ(rep[1].substr(0, master_head.size()), master_head);
     EXPECT_EQ(rep[5].substr(0, dump_head.size()), dump_head);
 }
@@ -285,11 +351,13 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
 /* Lines from a file written on Windows end in CR LF; the CR is no part of them. */
 TEST(Commands, LinesEndingInCrLfWork)
 {
-    RunResult r = RunOnFreedoom(MakeTempDir("crlf"), "e 1 1\r\nq\r\n");
+    std::string crlf = MakeTempDir("crlf");
+    WriteFileBytes(crlf + "/esc.txt", "key Esc\n");
+    RunResult r = RunOnFreedoom(crlf, "e 1 1\r\nq\r\n", {}, {"ZAL_EVENTS=esc.txt"});
     EXPECT_EQ(r.status, 0);
     std::vector<std::string> rep = Replies(r);
     ASSERT_EQ(rep.size(), 3u);
-    EXPECT_EQ(rep[1], kNoEditor);
+    EXPECT_EQ(rep[1], kEditorRun);
     EXPECT_EQ(rep[2], "Goodbye...\n");
 
     /* Nor does the CR count towards the 139 characters of a line; a CR

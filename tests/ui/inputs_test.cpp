@@ -27,38 +27,40 @@ struct IntCase {
     const char *script;
     int16_t want;
     uint16_t key;               /* the key word that ended the entry */
+    int beeps;                  /* keys refused */
 };
 
 TEST_F(InputTest, IntegerFieldKeys)
 {
     const IntCase cases[] = {
-        {50, 0, 255, "type 7\nkey Enter", 7, PCKEY_ENTER},
-        {50, 0, 255, "key Backspace\nkey Enter", 5, PCKEY_ENTER},
+        {50, 0, 255, "type 7\nkey Enter", 7, PCKEY_ENTER, 0},
+        {50, 0, 255, "key Backspace\nkey Enter", 5, PCKEY_ENTER, 0},
+        /* Nothing left to take away: the third Backspace beeps. */
         {50, 0, 255, "key Backspace\nkey Backspace\nkey Backspace\nkey Enter",
-         0, PCKEY_ENTER},
-        {50, 0, 255, "type 12\ntype 3\nkey Enter", 123, PCKEY_ENTER},
-        {0, -32768, 32767, "type 40000\nkey Enter", 4000, PCKEY_ENTER},
-        {0, -32768, 32767, "type 32749\nkey Enter", 32749, PCKEY_ENTER},
-        {0, -32768, 32767, "type 32750\nkey Enter", 3275, PCKEY_ENTER},
-        {9, -10, 10, "type -5\nkey Enter", -5, PCKEY_ENTER},
-        {9, -10, 10, "type 5-\nkey Enter", -5, PCKEY_ENTER},
-        {9, -10, 10, "type -\nkey Enter", 0, PCKEY_ENTER},
+         0, PCKEY_ENTER, 1},
+        {50, 0, 255, "type 12\ntype 3\nkey Enter", 123, PCKEY_ENTER, 0},
+        {0, -32768, 32767, "type 40000\nkey Enter", 4000, PCKEY_ENTER, 1},
+        {0, -32768, 32767, "type 32749\nkey Enter", 32749, PCKEY_ENTER, 0},
+        {0, -32768, 32767, "type 32750\nkey Enter", 3275, PCKEY_ENTER, 1},
+        {9, -10, 10, "type -5\nkey Enter", -5, PCKEY_ENTER, 0},
+        {9, -10, 10, "type 5-\nkey Enter", -5, PCKEY_ENTER, 0},
+        {9, -10, 10, "type -\nkey Enter", 0, PCKEY_ENTER, 0},
         {-5, -10, 10, "key Backspace\nkey Backspace\nkey Enter", 0,
-         PCKEY_ENTER},
-        {-5, -10, 10, "key Backspace\ntype 7\nkey Enter", -7, PCKEY_ENTER},
-        {50, 0, 255, "type x\nkey Enter", 0, PCKEY_ENTER},
-        {50, 0, 255, "key Space\nkey Enter", 50, PCKEY_ENTER},
+         PCKEY_ENTER, 0},
+        {-5, -10, 10, "key Backspace\ntype 7\nkey Enter", -7, PCKEY_ENTER, 0},
+        {50, 0, 255, "type x\nkey Enter", 0, PCKEY_ENTER, 1},
+        {50, 0, 255, "key Space\nkey Enter", 50, PCKEY_ENTER, 1},
         /* Out of range: Enter beeps, Tab and the arrows still end. */
-        {50, 0, 255, "type 300\nkey Enter\nkey Tab", 300, PCKEY_TAB},
+        {50, 0, 255, "type 300\nkey Enter\nkey Tab", 300, PCKEY_TAB, 1},
         {50, 0, 255, "type 300\nkey Enter\nkey Backspace\nkey Enter", 30,
-         PCKEY_ENTER},
-        {50, 0, 255, "type 300\nkey Up", 300, PCKEY_UP},
-        {50, 0, 255, "key Down", 50, PCKEY_DOWN},
-        {50, 0, 255, "key Left", 50, PCKEY_LEFT},
-        {50, 0, 255, "key Right", 50, PCKEY_RIGHT},
-        {50, 0, 255, "key Shift+Tab", 50, PCKEY_SHIFT_TAB},
-        {50, 0, 255, "key PgUp\nkey Enter", 50, PCKEY_ENTER},
-        {50, 0, 255, "type 12\nkey Esc", -32768, PCKEY_ESC},
+         PCKEY_ENTER, 1},
+        {50, 0, 255, "type 300\nkey Up", 300, PCKEY_UP, 0},
+        {50, 0, 255, "key Down", 50, PCKEY_DOWN, 0},
+        {50, 0, 255, "key Left", 50, PCKEY_LEFT, 0},
+        {50, 0, 255, "key Right", 50, PCKEY_RIGHT, 0},
+        {50, 0, 255, "key Shift+Tab", 50, PCKEY_SHIFT_TAB, 0},
+        {50, 0, 255, "key PgUp\nkey Enter", 50, PCKEY_ENTER, 1},
+        {50, 0, 255, "type 12\nkey Esc", -32768, PCKEY_ESC, 0},
     };
     for (const IntCase &c : cases) {
         Script(c.script);
@@ -66,6 +68,7 @@ TEST_F(InputTest, IntegerFieldKeys)
         uint16_t key = InputInteger(100, 100, &v, c.minv, c.maxv);
         EXPECT_EQ(v, c.want) << c.script;
         EXPECT_EQ(key, c.key) << c.script;
+        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
     }
 }
 
@@ -218,6 +221,7 @@ TEST_F(InputTest, NameBeyondTheListStartsItAtTheLastEntry)
     Script("key Enter\nkey Esc");       /* not in the list: beep; then cancel */
     InputNameFromList(100, 100, "Flat", 3, list.data(), name);
     EXPECT_STREQ(name, "");
+    EXPECT_EQ(BeepsHeard(), 1);
     EXPECT_EQ(ListLineShows(0), 2);
     EXPECT_EQ(ListLineShows(1), -1);
     EXPECT_TRUE(ShowsText(113, 131, "ZZZ", LIGHTGRAY));
@@ -379,6 +383,7 @@ TEST_F(InputTest, FileNameValidity)
         Script("key Enter\nkey Esc");   /* invalid: Enter beeps, Esc cancels */
         InputFileName(-1, -1, "Save as:", 79, name);
         EXPECT_STREQ(name, c.valid ? c.name : "") << c.name;
+        EXPECT_EQ(BeepsHeard(), c.valid ? 0 : 1) << c.name;
     }
 }
 

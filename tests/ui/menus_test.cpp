@@ -27,6 +27,7 @@ struct KeyCase {
     int n;                      /* items in the numbered menu */
     const char *script;
     int want;                   /* item number returned */
+    int beeps = 0;              /* keys refused */
 };
 
 TEST_F(MenuTest, KeysMoveTheHighlightAndChoose)
@@ -42,10 +43,10 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndChoose)
         {3, "key End\nkey PgUp\nkey Enter", 1},
         {3, "type 2", 2},
         {3, "type 3", 3},
-        {3, "type 4\nkey Enter", 1},            /* no item 4: beep, stay */
-        {3, "type a\nkey Enter", 1},            /* no item 10 */
-        {3, "type x\nkey Down\nkey Enter", 2},
-        {3, "key F1\nkey Enter", 1},
+        {3, "type 4\nkey Enter", 1, 1},            /* no item 4: beep, stay */
+        {3, "type a\nkey Enter", 1, 1},            /* no item 10 */
+        {3, "type x\nkey Down\nkey Enter", 2, 1},
+        {3, "key F1\nkey Enter", 1, 1},
         {3, "key Esc", 0},
         {3, "key Down\nkey Esc", 0},
         {12, "key PgDn\nkey Enter", 6},
@@ -58,7 +59,7 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndChoose)
         {12, "type A", 10},
         {12, "type b", 11},
         {12, "type C", 12},
-        {12, "type D\nkey Enter", 1},           /* beyond the last item */
+        {12, "type D\nkey Enter", 1, 1},           /* beyond the last item */
     };
     for (const KeyCase &c : cases) {
         Script(c.script);
@@ -66,6 +67,7 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndChoose)
                                    nullptr),
                   c.want)
             << c.n << " items, keys: " << c.script;
+        EXPECT_EQ(BeepsHeard(), c.beeps) << c.n << " items, keys: " << c.script;
     }
 }
 
@@ -198,19 +200,22 @@ TEST_F(MenuTest, PullDownKeysTryDigitsAndLettersBeforeHotKeys)
     struct {
         const char *script;
         int want;
+        int beeps = 0;
     } cases[] = {
         {"type 3", 103},                /* the digit, not item 2's hot key */
         {"type x", 103},                /* hot keys ignore case */
         {"type a", 104},                /* fewer than 10 items: hot key A */
         {"type b", 105},                /* the first of two wins */
         {"type q", 107},                /* disabled items can be chosen */
-        {"type z\nkey Enter", 101},     /* no such hot key: beep, stay */
-        {"type 9\nkey Down\nkey Enter", 102},
+        {"type z\nkey Enter", 101, 1}, /* no such hot key: beep, stay */
+        {"type 9\nkey Down\nkey Enter", 102, 1},  /* no item 9 */
         {"key Up\nkey Enter", 107},     /* the disabled item, by Enter */
         {"key Esc", 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(SevenItems(c.script), c.want) << c.script;
+        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
+    }
 }
 
 TEST_F(MenuTest, LetterChoosesItemTenBeforeAnyHotKey)

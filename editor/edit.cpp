@@ -1,0 +1,1172 @@
+/*
+ * edit.cpp -- one editing run of a level (EditLevel), the level chooser,
+ * the choice of the WAD file a save writes (with the backup of an open
+ * WAD about to be overwritten), and the editor's command loop.
+ *
+ * The loop turns keys, mouse buttons and pull-down menu items into one key
+ * word each and carries out at most one command a pass, so that every
+ * action has exactly one implementation.
+ */
+#include "editor/editor.h"
+#include "zal.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "editobj/editobj.h"
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "objects/objects.h"
+#include "platform.h"
+#include "keys.h"
+#include "ui/menus.h"
+#include "wad/wads.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+int16_t MoveSpeed = 20;
+
+/* What an idle pass sleeps at most before looking again (the selection
+   box blinks on its own 50 ms pause and never sleeps here). */
+static const int IDLE_WAIT_MS = 100;
+
+
+/* ---------------- editing a level ---------------- */
+
+/*
+ * The marker of a level created from nothing: a level the master
+ * directory lacks has no entry to name it, so the run uses this one,
+ * which belongs to no directory and has nothing after it.
+ */
+static MasterEntry NewLevelMarker;
+
+static int IsLevelMarkerEntry(const MasterEntry *m)
+{
+    return m->entry.size == 0 && m->entry.name[0] == 'E'
+           && m->entry.name[2] == 'M' && m->entry.name[4] == '\0';
+}
+
+void EditLevel(int16_t episode, int16_t mission, int16_t newlevel)
+{
+    char name[16];
+    MasterEntry *marker = nullptr;
+    if (episode > 0 && mission > 0) {
+        snprintf(name, sizeof name, "E%dM%d", episode, mission);
+        marker = FindMasterDir(MasterDir, name);
+        /* Asked for by number, a level that is not there is a user error,
+           not a reason to end the program. */
+        if (marker == nullptr && !newlevel) {
+            printf("[Level %s is not in the main WAD or any patch WAD.]\n",
+                   name);
+            return;
+        }
+    }
+
+    ReadWTextureNames();
+    ReadFTextureNames();
+    InitGfx();
+    CheckMouseDriver();
+    if (episode < 1 || mission < 1) {
+        SelectLevel(&episode, &mission);
+        if (episode > 0 && mission > 0) {
+            snprintf(name, sizeof name, "E%dM%d", episode, mission);
+            marker = FindMasterDir(MasterDir, name);
+        }
+    }
+    if (episode > 0 && mission > 0) {
+        ClearScreen();
+        if (marker != nullptr) {
+            ReadLevelData(episode, mission);
+        } else {
+            ForgetLevelData();
+            memset(&NewLevelMarker, 0, sizeof NewLevelMarker);
+            NewLevelMarker.wad = WadFileList;
+            memcpy(NewLevelMarker.entry.name, name, strnlen(name, 8));
+            Level = &NewLevelMarker;
+        }
+        if (newlevel) {
+            ForgetLevelData();
+            MapMinX = -4000;
+            MapMinY = -4000;
+            MapMaxX = 4000;
+            MapMaxY = 4000;
+        }
+        LogMessage(": Editing E%dM%d...\n", episode, mission);
+        int16_t e = episode, m = mission;
+        EditorLoop(e, m);
+        LogMessage(": Finished editing E%dM%d...\n", episode, mission);
+        TermGfx();
+        ForgetLevelData();
+        Level = nullptr;
+    } else {
+        TermGfx();
+    }
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+}
+
+void SelectLevel(int16_t *episode, int16_t *mission)
+{
+    char **levels = nullptr;
+    int16_t n = 0;
+    for (MasterEntry *m = MasterDir; m != nullptr && n < 32767; m = m->next) {
+        if (!IsLevelMarkerEntry(m))
+            continue;
+        size_t size = ((size_t)n + 1) * sizeof *levels;
+        levels = (char **)(levels ? ResizeMemory(levels, size) : GetMemory(size));
+        levels[n++] = m->entry.name;
+    }
+    if (*episode < 1)
+        *episode = 1;
+    if (*mission < 1)
+        *mission = 1;
+    char name[16];
+    snprintf(name, sizeof name, "E%dM%d", *episode, *mission);
+    InputNameFromList(-1, -1, "Select an episode and a mission number:", n,
+                      levels, name);
+    FreeMemory(levels);
+    int e = 0, m = 0;
+    if (name[0] != '\0' && sscanf(name, "E%dM%d", &e, &m) == 2) {
+        *episode = (int16_t)e;
+        *mission = (int16_t)m;
+    } else {
+        *episode = 0;
+        *mission = 0;
+    }
+}
+
+/* The name with the extension of its last component replaced by ".BAK"
+   (or ".BAK" added), in a new block. */
+static char *BackupName(const char *filename)
+{
+    size_t len = strlen(filename);
+    char *bak = (char *)GetMemory(len + 5);
+    memcpy(bak, filename, len + 1);
+    char *dot = strrchr(bak, '.');
+    char *slash = strrchr(bak, '/');
+    char *bslash = strrchr(bak, '\\');
+    if (bslash > slash)
+        slash = bslash;
+    if (dot != nullptr && (slash == nullptr || dot > slash))
+        *dot = '\0';
+    strcat(bak, ".BAK");
+    return bak;
+}
+
+/*
+ * Moves the open WAD file that the answer names out of the way, to its
+ * backup name, where the saver can still read lumps from it.  Returns 0
+ * (with a notice) when the file could not be moved: the save is then
+ * called off and the edits stay in the editor.
+ */
+static int MoveToBackup(WadFile *wad, const char *answer)
+{
+    char *bak = BackupName(wad->file_name);
+    char msg[200];
+    if (SysFileRename(answer, bak) != 0) {
+        char found[4096];
+        if (SysFileFind(bak, found, sizeof found) && SysFileRemove(bak) != 0) {
+            snprintf(msg, sizeof msg, "could not delete file \"%s\"", bak);
+            Beep();
+            Notify(-1, -1, msg, "The level has not been saved.");
+            FreeMemory(bak);
+            return 0;
+        }
+        if (SysFileRename(answer, bak) != 0) {
+            snprintf(msg, sizeof msg, "could not rename \"%s\" to \"%s\"",
+                     answer, bak);
+            Beep();
+            Notify(-1, -1, msg, "The level has not been saved.");
+            FreeMemory(bak);
+            return 0;
+        }
+    }
+    /* The open stream follows the file to its new name; it is replaced by
+       a fresh one on the backup when that opens, else kept. */
+    FILE *reopened = SysFileOpen(bak, "rb");
+    if (reopened != nullptr) {
+        if (wad->stream != nullptr)
+            fclose(wad->stream);
+        wad->stream = reopened;
+    }
+    /* The record keeps the backup's name for the rest of the run. */
+    wad->file_name = bak;
+    return 1;
+}
+
+char *GetWadFileName(int16_t episode, int16_t mission)
+{
+    char *outfile = (char *)GetMemory(80);
+    const WadFile *from = Level != nullptr ? Level->wad : nullptr;
+    const char *mainwad = MainWad != nullptr ? MainWad : "";
+    if (from == nullptr || strcmp(from->file_name, mainwad) == 0)
+        snprintf(outfile, 80, "E%dM%d.WAD", episode, mission);
+    else
+        snprintf(outfile, 80, "%s", from->file_name);
+    do {
+        InputFileName(-1, -1, "Name of the new WAD file:", 79, outfile);
+    } while (strcmp(outfile, mainwad) == 0);
+    if (outfile[0] == '\0') {
+        FreeMemory(outfile);
+        return nullptr;
+    }
+    /* An open file named otherwise (another path, other letter case) is
+       still the file the saver would destroy while reading from it. */
+    for (WadFile *w = WadFileList; w != nullptr; w = w->next) {
+        if (strcasecmp(w->file_name, outfile) == 0
+            || (w->stream != nullptr && SysFileSame(outfile, w->stream))) {
+            if (!MoveToBackup(w, outfile)) {
+                FreeMemory(outfile);
+                return nullptr;
+            }
+            break;
+        }
+    }
+    return outfile;
+}
+
+
+/* ---------------- the editor loop ---------------- */
+
+/* The editor's state for one run of the loop. */
+struct EditorState {
+    int16_t       mode;         /* KIND_THING, _LINEDEF, _VERTEX or _SECTOR */
+    int16_t       cur;          /* object under the pointer, -1 none */
+    int16_t       prev;         /* the current object as last highlighted */
+    int           redraw;       /* the whole screen must be redrawn */
+    int           infopending;  /* the info panel was put off */
+    int           drag;         /* the selection follows the pointer */
+    SelectionList sel;          /* the marked objects */
+    int16_t       grid;         /* 0 or 8 .. 256 */
+    int           box;          /* a selection box is stretched */
+    int16_t       boxx, boxy;   /* its first corner, map units */
+    int           rulers;       /* the pointer has distance rings */
+    uint16_t      key;          /* the command of this pass */
+    int           shift;        /* the shift state read with it */
+    int16_t       buttons;      /* the mouse buttons now */
+    int16_t       oldbuttons;   /* and at the previous pass */
+    int           wheel;        /* wheel clicks not yet turned into zooms */
+    int16_t       episode;      /* the level's numbers (F3 changes them) */
+    int16_t       mission;
+    int           leave;        /* the loop ends after this pass */
+};
+
+static int ShiftHeld(int shift)
+{
+    return (shift & (SHIFT_LEFT | SHIFT_RIGHT)) != 0;
+}
+
+/* The command character: the ASCII code upper-cased, or 0 for none. */
+static int CommandChar(uint16_t key)
+{
+    int c = KEY_ASCII(key);
+    return (c >= 32 && c <= 126) ? toupper(c) : 0;
+}
+
+/* Special keys are told apart by scan code alone, so that the keypad's
+   keys act as their cursor keys whatever Num Lock says. */
+static int IsScanOf(uint16_t key, uint16_t pckey)
+{
+    return KEY_SCAN(key) == KEY_SCAN(pckey);
+}
+
+static void HideMouse(void)
+{
+    if (UseMouse)
+        HideMousePointer();
+}
+
+static void ShowMouse(void)
+{
+    if (UseMouse)
+        ShowMousePointer();
+}
+
+/* Draws or erases the editor's own pointer when it is shown. */
+static void ToggleOwnPointer(const EditorState *st)
+{
+    if (!FakeCursor && !st->rulers)
+        return;
+    HideMouse();
+    DrawPointer((int16_t)st->rulers);
+    ShowMouse();
+}
+
+/* The reference point of a drag: a Thing or Vertex drags from its exact
+   place, anything else from the pointer, on the grid. */
+static void SetDragReference(const EditorState *st)
+{
+    if ((st->mode == KIND_THING || st->mode == KIND_VERTEX) && st->cur >= 0) {
+        int16_t x, y;
+        GetObjectCoords(st->mode, st->cur, &x, &y);
+        MoveObjectsToCoords(st->mode, nullptr, x, y, 0);
+    } else {
+        MoveObjectsToCoords(st->mode, nullptr, MapX(PointerX), MapY(PointerY),
+                            st->grid);
+    }
+}
+
+/* Runs an operation on the selection, or on the current object alone
+   (selected for the call and forgotten afterwards) when none is marked. */
+static void OnSelectionOrCurrent(EditorState *st,
+                                 void (*op)(EditorState *, SelectionList *))
+{
+    if (st->sel == nullptr && st->cur >= 0) {
+        SelectionList one = nullptr;
+        SelectObject(&one, st->cur);
+        op(st, &one);
+        ForgetSelection(&one);
+    } else {
+        op(st, &st->sel);
+    }
+}
+
+static void MiscAtMenu(EditorState *st, SelectionList *list)
+{
+    MiscOperations(234, 19, st->mode, list);
+}
+
+static void MiscCentred(EditorState *st, SelectionList *list)
+{
+    MiscOperations(-1, -1, st->mode, list);
+}
+
+static void EditInfo(EditorState *st, SelectionList *list)
+{
+    EditObjectsInfo(0, 30, st->mode, *list);
+}
+
+static void MiscCommand(EditorState *st, int frommenu)
+{
+    OnSelectionOrCurrent(st, frommenu ? MiscAtMenu : MiscCentred);
+    st->cur = -1;
+    st->drag = 0;
+    st->box = 0;
+}
+
+/* A standard object; when it brought LineDefs, they become the selection
+   in LineDefs mode, the last one current. */
+static void StandardObject(EditorState *st, int16_t x0, int16_t y0)
+{
+    int16_t before = NumLineDefs;
+    InsertStandardObject(x0, y0, MapX(PointerX), MapY(PointerY));
+    if (NumLineDefs > before) {
+        ForgetSelection(&st->sel);
+        st->mode = KIND_LINEDEF;
+        for (int16_t n = before; n < NumLineDefs; n++)
+            SelectObject(&st->sel, n);
+        st->cur = (int16_t)(NumLineDefs - 1);
+        st->prev = -1;
+        st->drag = 0;
+        st->box = 0;
+    }
+    st->redraw = 1;
+}
+
+
+/* ---------------- the pull-down menus ---------------- */
+
+static int16_t FileMenu(void)
+{
+    return PullDownMenu(18, 19,
+                        "Save         F2", PCKEY_F2, 'S', 1,
+                        "Save As ExMx F3", PCKEY_F3, 'A', 6,
+                        "Print          ", -1,       'P', -1,
+                        "Quit          Q", 'Q',      'Q', 1,
+                        nullptr);
+}
+
+static int16_t EditMenu(int16_t mode)
+{
+    if (mode == KIND_VERTEX)
+        return PullDownMenu(66, 19,
+                            "Copy object(s)      O", 'O',      'C', 1,
+                            "Add object        Ins", PCKEY_INS, 'A', 1,
+                            "Delete object(s)  Del", PCKEY_DEL, 'D', 1,
+                            nullptr);
+    return PullDownMenu(66, 19,
+                        "Copy object(s)      O", 'O',       'C', 1,
+                        "Add object        Ins", PCKEY_INS, 'A', 1,
+                        "Delete object(s)  Del", PCKEY_DEL, 'D', 1,
+                        "Preferences        F5", PCKEY_F5,  'P', 1,
+                        nullptr);
+}
+
+static int16_t SearchMenu(void)
+{
+    return PullDownMenu(114, 19,
+                        "Find/Change       F4", -1,  'F', -1,
+                        "Repeat last find    ", -1,  'R', -1,
+                        "Next object        N", 'N', 'N', 1,
+                        "Prev object        P", 'P', 'P', 1,
+                        "Jump to object...  J", 'J', 'J', 1,
+                        nullptr);
+}
+
+/* A menu text with the check mark (character 251) in its first place. */
+static const char *Checked(char *buf, size_t size, const char *text, int on)
+{
+    snprintf(buf, size, "%s", text);
+    if (on)
+        buf[0] = '\xFB';
+    return buf;
+}
+
+static int16_t ModesMenu(int16_t mode)
+{
+    char t[24], l[24], v[24], s[24];
+    return PullDownMenu(
+        178, 19,
+        Checked(t, sizeof t, "  Things              T", mode == KIND_THING),
+        'T', 'T', 3,
+        Checked(l, sizeof l, "  Linedefs+Sidedefs   L", mode == KIND_LINEDEF),
+        'L', 'L', 3,
+        Checked(v, sizeof v, "  Vertexes            V", mode == KIND_VERTEX),
+        'V', 'V', 3,
+        Checked(s, sizeof s, "  Sectors             S", mode == KIND_SECTOR),
+        'S', 'S', 3,
+        "  Next mode         Tab", PCKEY_TAB, 'N', 3,
+        "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3,
+        "  3D Preview          3", '3', '3', -1,
+        nullptr);
+}
+
+static int16_t HelpMenu(void)
+{
+    char info[24];
+    return PullDownMenu(ScrMaxX, 19,
+                        "  Keyboard & mouse  F1", PCKEY_F1, 'K', 3,
+                        Checked(info, sizeof info, "  Info bar           I",
+                                InfoShown),
+                        'I', 'I', 3,
+                        "  About ZAL...        ", -1, 'A', -1,
+                        nullptr);
+}
+
+/* Opens the menu of an Alt key; the key word becomes its result. */
+static void OpenMenu(EditorState *st)
+{
+    int16_t result = 0;
+    switch (KEY_SCAN(st->key)) {
+    case 0x21: result = FileMenu(); break;
+    case 0x12: result = EditMenu(st->mode); break;
+    case 0x1F: result = SearchMenu(); break;
+    case 0x32: result = ModesMenu(st->mode); break;
+    case 0x17:
+        MiscCommand(st, 1);
+        break;
+    case 0x18:
+        if (PointerY < 20) {
+            PointerX = ScrCenterX;
+            PointerY = ScrCenterY;
+        }
+        StandardObject(st, 282, 19);
+        break;
+    case 0x2E:
+        CheckLevel(354, 19);
+        break;
+    case 0x23: result = HelpMenu(); break;
+    default:
+        Beep();
+        break;
+    }
+    st->key = (uint16_t)result;
+    st->redraw = 1;
+    if (result == -1) {
+        NotImplemented();
+        st->key = 0;
+        st->redraw = 1;
+    }
+}
+
+
+/* ---------------- commands ---------------- */
+
+/* Zooms by one step keeping the map point under the pointer in place. */
+static void Zoom(EditorState *st, int step)
+{
+    OrigX = (int16_t)(OrigX + (int16_t)((PointerX - ScrCenterX) * Scale));
+    OrigY = (int16_t)(OrigY + (int16_t)((ScrCenterY - PointerY) * Scale));
+    Scale = (int16_t)(Scale + step);
+    OrigX = (int16_t)(OrigX - (int16_t)((PointerX - ScrCenterX) * Scale));
+    OrigY = (int16_t)(OrigY - (int16_t)((ScrCenterY - PointerY) * Scale));
+    st->redraw = 1;
+}
+
+static void MovePointer(int16_t x, int16_t y)
+{
+    if (UseMouse) {
+        SetMouseCoords(x, y);
+    } else {
+        PointerX = x;
+        PointerY = y;
+    }
+}
+
+static void ChangeMode(EditorState *st, int16_t newmode)
+{
+    if (st->sel != nullptr)
+        ConvertSelection(st->mode, newmode, &st->sel);
+    st->cur = GetMaxObjectNum(newmode) >= 0 ? 0 : -1;
+    st->prev = -1;
+    st->drag = 0;
+    st->box = 0;
+    st->redraw = 1;
+    st->mode = newmode;
+}
+
+static int16_t NextMode(int16_t mode, int back)
+{
+    /* Things, Vertices, LineDefs, Sectors, and round again. */
+    static const int16_t order[4] = {KIND_THING, KIND_VERTEX, KIND_LINEDEF,
+                                     KIND_SECTOR};
+    int i = 0;
+    while (i < 4 && order[i] != mode)
+        i++;
+    return order[(i + (back ? 3 : 1)) % 4];
+}
+
+static void Mark(EditorState *st)
+{
+    if (st->box) {
+        st->box = 0;
+        st->redraw = 1;
+        SelectionList old = nullptr;
+        if (AdditiveSelBox)
+            old = st->sel;
+        else
+            ForgetSelection(&st->sel);
+        st->sel = SelectObjectsInBox(st->mode, st->boxx, st->boxy,
+                                     MapX(PointerX), MapY(PointerY));
+        for (SelectionListRec *r = old; r != nullptr; r = r->next)
+            if (!IsSelected(st->sel, r->objnum))
+                SelectObject(&st->sel, r->objnum);
+        ForgetSelection(&old);
+        if (st->sel != nullptr) {
+            st->cur = st->sel->objnum;
+            PlaySound(440, 10);
+        } else {
+            st->cur = -1;
+        }
+    } else if (ShiftHeld(st->shift)) {
+        st->boxx = MapX(PointerX);
+        st->boxy = MapY(PointerY);
+        st->box = 1;
+        st->drag = 0;
+    } else if (st->cur >= 0) {
+        if (IsSelected(st->sel, st->cur))
+            UnSelectObject(&st->sel, st->cur);
+        else
+            SelectObject(&st->sel, st->cur);
+        HideMouse();
+        HighlightObject(st->mode, st->cur, GREEN);
+        ShowMouse();
+        if (st->sel != nullptr)
+            PlaySound(440, 10);
+        st->drag = 0;
+    } else {
+        Beep();
+    }
+}
+
+static void Drag(EditorState *st)
+{
+    st->box = 0;
+    if (st->drag) {
+        st->drag = 0;
+        if (st->mode != KIND_VERTEX)
+            return;
+        if (st->sel != nullptr) {
+            if (CheckMergedVertices(&st->sel))
+                st->redraw = 1;
+        } else if (st->cur >= 0) {
+            SelectionList one = nullptr;
+            SelectObject(&one, st->cur);
+            if (CheckMergedVertices(&one))
+                st->redraw = 1;
+            ForgetSelection(&one);
+        }
+    } else {
+        st->drag = 1;
+        SetDragReference(st);
+    }
+}
+
+static void Copy(EditorState *st)
+{
+    if (st->sel == nullptr)
+        SelectObject(&st->sel, st->cur);
+    CopyObjects(st->mode, st->sel);
+    st->drag = 1;
+    st->cur = st->sel->objnum;
+    SetDragReference(st);
+    st->redraw = 1;
+    st->box = 0;
+}
+
+static void Delete(EditorState *st)
+{
+    int go = 1;
+    if (st->mode != KIND_THING && !Expert) {
+        if (st->sel != nullptr)
+            go = Confirm(-1, -1, "Do you really want to delete these objects?",
+                         "This will also delete the objects bound to them.");
+        else
+            go = Confirm(-1, -1, "Do you really want to delete this object?",
+                         "This will also delete the objects bound to it.");
+    }
+    if (go) {
+        if (st->sel != nullptr)
+            DeleteObjects(st->mode, &st->sel);
+        else
+            DeleteObject(st->mode, st->cur);
+        st->cur = -1;
+    }
+    st->drag = 0;
+    st->box = 0;
+    st->redraw = 1;
+}
+
+static void Insert(EditorState *st)
+{
+    if (st->mode == KIND_VERTEX && st->sel != nullptr && st->sel->next != nullptr) {
+        int16_t ld = InsertLineDefsAlongVertices(&st->sel, ShiftHeld(st->shift));
+        if (ld >= 0) {
+            st->mode = KIND_LINEDEF;
+            st->cur = ld;
+        }
+    } else if (st->mode == KIND_LINEDEF && st->sel != nullptr) {
+        if (InsertSectorFromLineDefs(&st->sel)) {
+            st->mode = KIND_SECTOR;
+            st->cur = st->sel != nullptr ? st->sel->objnum
+                                         : (int16_t)(NumSectors - 1);
+        }
+    } else {
+        ForgetSelection(&st->sel);
+        int16_t x = MapX(PointerX), y = MapY(PointerY);
+        if (st->grid > 0) {
+            x = (int16_t)((x + st->grid / 2) & ~(st->grid - 1));
+            y = (int16_t)((y + st->grid / 2) & ~(st->grid - 1));
+        }
+        InsertObject(st->mode, st->cur, x, y);
+        st->cur = GetMaxObjectNum(st->mode);
+        if (st->mode == KIND_LINEDEF && st->cur >= 0) {
+            ObjectsNeeded(KIND_LINEDEF, 0);
+            int16_t v1 = LineDefs[st->cur].start_vertex;
+            int16_t v2 = LineDefs[st->cur].end_vertex;
+            if (Input2VertexNumbers(-1, -1,
+                                    "Choose the two vertices for the new LineDef",
+                                    &v1, &v2)) {
+                ObjectsNeeded(KIND_LINEDEF, 0);
+                LineDefs[st->cur].start_vertex = v1;
+                LineDefs[st->cur].end_vertex = v2;
+                MadeChanges = 1;
+                MadeMapChanges = 1;
+            } else {
+                DeleteObject(KIND_LINEDEF, st->cur);
+                st->cur = -1;
+            }
+        }
+    }
+    st->drag = 0;
+    st->box = 0;
+    st->redraw = 1;
+}
+
+/* The ten data entries that follow a level's marker, in their order. */
+static const char *const LevelEntryNames[10] = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"
+};
+
+static int HasLevelEntries(const MasterEntry *marker)
+{
+    const MasterEntry *e = marker;
+    for (int i = 0; i < 10; i++) {
+        e = e->next;
+        if (e == nullptr || strncmp(e->entry.name, LevelEntryNames[i], 8) != 0)
+            return 0;
+    }
+    return 1;
+}
+
+/*
+ * Saves under another level's name: the chosen level's entries take over
+ * the data of the level edited.  Returns 0, changing nothing, when the
+ * chosen level is not there or lacks its entries.
+ */
+static int RenameLevel(EditorState *st, int16_t episode, int16_t mission)
+{
+    char name[16];
+    snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    MasterEntry *newm = FindMasterDir(MasterDir, name);
+    if (newm == nullptr || !HasLevelEntries(newm)) {
+        char msg[80];
+        snprintf(msg, sizeof msg, "Level %s is not followed by its ten entries",
+                 name);
+        Beep();
+        Notify(-1, -1, msg, "It cannot take the level being edited.");
+        return 0;
+    }
+    MasterEntry *oldm = Level;
+    st->episode = episode;
+    st->mission = mission;
+    newm->wad = oldm->wad;
+    if (HasLevelEntries(oldm)) {
+        MasterEntry *o = oldm->next, *n = newm->next;
+        for (int i = 0; i < 10; i++, o = o->next, n = n->next) {
+            n->wad = o->wad;
+            n->entry = o->entry;
+        }
+    } else {
+        /* A level made from nothing has no derived data to copy: what the
+           chosen level had must not be saved with this one. */
+        MadeMapChanges = 1;
+    }
+    Level = newm;
+    return 1;
+}
+
+static void Save(EditorState *st, int other)
+{
+    char *name = GetWadFileName(st->episode, st->mission);
+    if (name == nullptr)
+        return;
+    if (other) {
+        int16_t e = st->episode, m = st->mission;
+        SelectLevel(&e, &m);
+        if (e >= 1 && m >= 1 && (e != st->episode || m != st->mission)
+            && !RenameLevel(st, e, m)) {
+            FreeMemory(name);
+            return;
+        }
+    }
+    SaveLevelData(name);
+}
+
+static void Quit(EditorState *st)
+{
+    ForgetSelection(&st->sel);
+    if (!MadeChanges) {
+        st->leave = 1;
+        return;
+    }
+    char *name = GetWadFileName(st->episode, st->mission);
+    if (name != nullptr) {
+        SaveLevelData(name);
+        /* A save that did not happen leaves the edits here, not lost. */
+        if (!MadeChanges)
+            st->leave = 1;
+    }
+    st->redraw = 1;
+}
+
+static void Escape(EditorState *st)
+{
+    if (st->drag) {
+        st->drag = 0;
+    } else if (st->box) {
+        st->box = 0;
+    } else {
+        ForgetSelection(&st->sel);
+        if (!MadeChanges
+            || Confirm(-1, -1,
+                       "You have unsaved changes.  Do you really want to quit?",
+                       nullptr))
+            st->leave = 1;
+        else
+            st->redraw = 1;
+    }
+}
+
+static void Command(EditorState *st)
+{
+    uint16_t key = st->key;
+    int c = CommandChar(key);
+    int ascii = KEY_ASCII(key);
+
+    if (c == 'Q') {
+        Quit(st);
+    } else if (ascii == 27) {
+        Escape(st);
+    } else if (IsScanOf(key, PCKEY_F1) && ascii == 0) {
+        DisplayHelp(st->mode, st->grid);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F2) && ascii == 0) {
+        Save(st, 0);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F3) && ascii == 0) {
+        Save(st, 1);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F5) && ascii == 0) {
+        Preferences(-1, -1);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F8) && ascii == 0) {
+        MiscCommand(st, 0);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F9) && ascii == 0) {
+        StandardObject(st, -1, -1);
+    } else if (IsScanOf(key, PCKEY_F10) && ascii == 0) {
+        CheckLevel(-1, -1);
+        st->redraw = 1;
+    } else if (c == 'I') {
+        InfoShown = !InfoShown;
+        st->redraw = 1;
+    } else if ((c == '+' || c == '=') && Scale > 1) {
+        Zoom(st, -1);
+    } else if ((c == '-' || c == '_') && Scale < 20) {
+        Zoom(st, 1);
+    } else if (IsScanOf(key, PCKEY_UP) && PointerY - MoveSpeed >= 0) {
+        MovePointer(PointerX, (int16_t)(PointerY - MoveSpeed));
+    } else if (IsScanOf(key, PCKEY_DOWN) && PointerY + MoveSpeed <= ScrMaxY) {
+        MovePointer(PointerX, (int16_t)(PointerY + MoveSpeed));
+    } else if (IsScanOf(key, PCKEY_LEFT) && PointerX - MoveSpeed >= 0) {
+        MovePointer((int16_t)(PointerX - MoveSpeed), PointerY);
+    } else if (IsScanOf(key, PCKEY_RIGHT) && PointerX + MoveSpeed <= ScrMaxX) {
+        MovePointer((int16_t)(PointerX + MoveSpeed), PointerY);
+    } else if (IsScanOf(key, PCKEY_PGUP) && OrigY < MapMaxY) {
+        OrigY = (int16_t)(OrigY + 2 * MoveSpeed * Scale);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_PGDN) && OrigY > MapMinY) {
+        OrigY = (int16_t)(OrigY - 2 * MoveSpeed * Scale);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_HOME) && OrigX > MapMinX) {
+        OrigX = (int16_t)(OrigX - 2 * MoveSpeed * Scale);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_END) && OrigX < MapMaxX) {
+        OrigX = (int16_t)(OrigX + 2 * MoveSpeed * Scale);
+        st->redraw = 1;
+    } else if (c == ' ') {
+        MoveSpeed = MoveSpeed == 1 ? 20 : 1;
+    } else if (ascii == 9) {
+        ChangeMode(st, NextMode(st->mode, 0));
+    } else if (IsScanOf(key, PCKEY_SHIFT_TAB) && ascii == 0) {
+        ChangeMode(st, NextMode(st->mode, 1));
+    } else if (c == 'T') {
+        ChangeMode(st, KIND_THING);
+    } else if (c == 'V') {
+        ChangeMode(st, KIND_VERTEX);
+    } else if (c == 'L') {
+        ChangeMode(st, KIND_LINEDEF);
+    } else if (c == 'S') {
+        ChangeMode(st, KIND_SECTOR);
+    } else if (c == 'G') {
+        if (ShiftHeld(st->shift))
+            st->grid = st->grid == 0 ? 8 : st->grid < 256 ? st->grid * 2 : 0;
+        else
+            st->grid = st->grid == 0 ? 256 : st->grid > 8 ? st->grid / 2 : 0;
+        st->redraw = 1;
+    } else if (c == 'H') {
+        st->grid = 0;
+        st->redraw = 1;
+    } else if (c == 'R') {
+        st->rulers = !st->rulers;
+    } else if (c == 'D') {
+        Drag(st);
+    } else if (c == 'N' || c == '>') {
+        if (st->cur < GetMaxObjectNum(st->mode)) {
+            st->cur++;
+            GoToObject(st->mode, st->cur);
+        } else {
+            st->cur = GetMaxObjectNum(st->mode) >= 0 ? 0 : -1;
+        }
+        st->redraw = 1;
+    } else if (c == 'P' || c == '<') {
+        if (st->cur > 0) {
+            st->cur--;
+            GoToObject(st->mode, st->cur);
+        } else {
+            st->cur = GetMaxObjectNum(st->mode);
+        }
+        st->redraw = 1;
+    } else if (c == 'J' || c == '#') {
+        int16_t n = InputObjectNumber(-1, -1, st->mode, st->cur);
+        if (n >= 0) {
+            st->cur = n;
+            st->prev = n;
+            GoToObject(st->mode, n);
+        } else {
+            st->prev = st->cur;
+        }
+        st->redraw = 1;
+    } else if (c == 'M') {
+        Mark(st);
+    } else if (c == 'C') {
+        ForgetSelection(&st->sel);
+        st->drag = 0;
+        st->box = 0;
+        st->redraw = 1;
+    } else if (c == 'O' && st->cur >= 0) {
+        Copy(st);
+    } else if (ascii == 13 && st->cur >= 0) {
+        OnSelectionOrCurrent(st, EditInfo);
+        st->drag = 0;
+        st->box = 0;
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_DEL) && st->cur >= 0) {
+        Delete(st);
+    } else if (IsScanOf(key, PCKEY_INS)) {
+        Insert(st);
+    } else if (key != 0) {
+        Beep();
+    }
+}
+
+
+/* ---------------- one pass ---------------- */
+
+/* The menu bar's hot zones, left to right: the Alt key word of each. */
+static uint16_t MenuBarKey(int16_t x)
+{
+    if (x < 12)   return 0;
+    if (x < 60)   return 0x2100;        /* File */
+    if (x < 108)  return 0x1200;        /* Edit */
+    if (x < 172)  return 0x1F00;        /* Search */
+    if (x < 228)  return 0x3200;        /* Modes */
+    if (x < 276)  return 0x1700;        /* Misc */
+    if (x < 348)  return 0x1800;        /* Objects */
+    if (x < 406)  return 0x2E00;        /* Check */
+    if (x < ScrMaxX - 43) return 0;
+    return 0x2300;                      /* Help */
+}
+
+/* Reads the mouse and turns it into the key word of this pass. */
+static void ReadMouse(EditorState *st)
+{
+    ToggleOwnPointer(st);
+    GetMouseCoords(&PointerX, &PointerY, &st->buttons);
+    st->wheel += SysMouseWheel();
+    ToggleOwnPointer(st);
+
+    if (st->buttons == 1 && PointerY < 17) {
+        st->shift = SHIFT_ALT;
+        st->key = MenuBarKey(PointerX);
+        if (st->key == 0)
+            Beep();
+    } else if (st->buttons != st->oldbuttons) {
+        switch (st->buttons) {
+        case 1:
+            st->key = SwapButtons ? PCKEY_ENTER : 'M';
+            break;
+        case 2:
+            if (!st->drag)
+                st->key = 'D';
+            break;
+        case 3:
+        case 4:
+            st->key = SwapButtons ? 'M' : PCKEY_ENTER;
+            break;
+        default:
+            if (st->box)
+                st->key = 'M';
+            if (st->drag)
+                st->key = 'D';
+            break;
+        }
+        if (st->key != 0)
+            st->shift = SysShiftState();
+    }
+    /* The wheel is '+' away from the user and '-' toward, one a pass. */
+    if (st->key == 0 && st->wheel != 0) {
+        st->key = st->wheel > 0 ? '+' : '-';
+        st->wheel += st->wheel > 0 ? -1 : 1;
+        st->shift = SysShiftState();
+    }
+    st->oldbuttons = st->buttons;
+}
+
+/* The objects follow the pointer; the current object is not re-picked. */
+static void FollowDrag(EditorState *st)
+{
+    if (st->cur >= 0 && IsSelected(st->sel, st->cur)) {
+        UnSelectObject(&st->sel, st->cur);
+        SelectObject(&st->sel, st->cur);
+    } else {
+        ForgetSelection(&st->sel);
+    }
+    int temporary = 0;
+    if (st->sel == nullptr && st->cur >= 0) {
+        SelectObject(&st->sel, st->cur);
+        temporary = 1;
+    }
+    if (st->sel != nullptr) {
+        if (MoveObjectsToCoords(st->mode, st->sel, MapX(PointerX),
+                                MapY(PointerY), st->grid))
+            st->redraw = 1;
+        if (temporary)
+            ForgetSelection(&st->sel);
+    } else {
+        Beep();
+        st->drag = 0;
+    }
+}
+
+/* The selection box, shown for 50 ms and erased. */
+static void BlinkBox(const EditorState *st)
+{
+    int16_t x = MapX(PointerX), y = MapY(PointerY);
+    HideMouse();
+    SetColor(CYAN);
+    for (int pass = 0; pass < 2; pass++) {
+        SysScreenSetXorMode(1);
+        DrawMapLine(st->boxx, st->boxy, st->boxx, y);
+        DrawMapLine(st->boxx, y, x, y);
+        DrawMapLine(x, y, x, st->boxy);
+        DrawMapLine(x, st->boxy, st->boxx, st->boxy);
+        SysScreenSetXorMode(0);
+        if (pass == 0) {
+            ShowMouse();
+            SysDelay(50);
+            HideMouse();
+        }
+    }
+    ShowMouse();
+}
+
+static void EdgeScroll(EditorState *st)
+{
+    if (SysShiftState() & SHIFT_SCROLL)
+        return;
+    int m = UseMouse ? 8 : 20;
+    int top = UseMouse ? 2 : 20;
+    int16_t step = (int16_t)(2 * MoveSpeed * Scale);
+    if (PointerY <= top) {
+        if (!UseMouse)
+            PointerY = (int16_t)(PointerY + MoveSpeed);
+        if (OrigY < MapMaxY) {
+            OrigY = (int16_t)(OrigY + step);
+            st->redraw = 1;
+        }
+    }
+    if (PointerY >= ScrMaxY - m) {
+        if (!UseMouse)
+            PointerY = (int16_t)(PointerY - MoveSpeed);
+        if (OrigY > MapMinY) {
+            OrigY = (int16_t)(OrigY - step);
+            st->redraw = 1;
+        }
+    }
+    if (PointerX <= m) {
+        if (!UseMouse)
+            PointerX = (int16_t)(PointerX + MoveSpeed);
+        if (OrigX > MapMinX) {
+            OrigX = (int16_t)(OrigX - step);
+            st->redraw = 1;
+        }
+    }
+    if (PointerX >= ScrMaxX - m) {
+        if (!UseMouse)
+            PointerX = (int16_t)(PointerX - MoveSpeed);
+        if (OrigX < MapMaxX) {
+            OrigX = (int16_t)(OrigX + step);
+            st->redraw = 1;
+        }
+    }
+}
+
+static void Pass(EditorState *st)
+{
+    st->key = 0;
+    st->shift = 0;
+    if (UseMouse)
+        ReadMouse(st);
+
+    if (st->drag) {
+        FollowDrag(st);
+    } else if (st->box) {
+        BlinkBox(st);
+    } else if (!st->infopending) {
+        st->prev = st->cur;
+        if (!ShiftHeld(SysShiftState())) {
+            int16_t obj = GetCurObject(st->mode, MapX(PointerX - 4),
+                                       MapY(PointerY + 4), MapX(PointerX + 4),
+                                       MapY(PointerY - 4));
+            if (obj >= 0)
+                st->cur = obj;
+        }
+    }
+
+    if (st->redraw) {
+        HideMouse();
+        DrawMap(st->mode, st->grid);
+        HighlightSelection(st->mode, st->sel);
+        ShowMouse();
+    }
+    if (st->redraw || st->cur != st->prev || st->infopending) {
+        st->infopending = 0;
+        HideMouse();
+        if (!st->redraw && st->prev >= 0)
+            HighlightObject(st->mode, st->prev, YELLOW);
+        if (st->cur != st->prev) {
+            PlaySound(50, 10);
+            st->prev = st->cur;
+        }
+        if (st->cur >= 0)
+            HighlightObject(st->mode, st->cur, YELLOW);
+        ShowMouse();
+        if (SysKeyWaiting())
+            st->infopending = 1;
+        else
+            DisplayObjectInfo(st->mode, st->cur);
+    }
+    if (st->redraw)
+        ToggleOwnPointer(st);
+    st->redraw = 0;
+
+    if (st->key != 0 || SysKeyWaiting()) {
+        if (st->key == 0) {
+            st->key = SysKeyRead();
+            st->shift = SysShiftState();
+        }
+        if (st->shift & SHIFT_ALT)
+            OpenMenu(st);
+        ToggleOwnPointer(st);
+        Command(st);
+        ToggleOwnPointer(st);
+    }
+
+    if (!st->leave)
+        EdgeScroll(st);
+}
+
+void EditorLoop(int16_t episode, int16_t mission)
+{
+    EditorState st = {};
+    st.mode = KIND_THING;
+    st.cur = -1;
+    st.prev = -1;
+    st.redraw = 1;
+    st.episode = episode;
+    st.mission = mission;
+
+    MadeChanges = 0;
+    MadeMapChanges = 0;
+    if (InitialScale < 1)
+        InitialScale = 1;
+    if (InitialScale > 20)
+        InitialScale = 20;
+    Scale = InitialScale;
+    CenterMapAroundCoords((int16_t)((int16_t)(MapMinX + MapMaxX) / 2),
+                          (int16_t)((int16_t)(MapMinY + MapMaxY) / 2));
+    if (UseMouse) {
+        ResetMouseLimits();
+        SetMouseCoords(PointerX, PointerY);
+        ShowMousePointer();
+        st.oldbuttons = 0;
+    } else {
+        FakeCursor = 1;
+    }
+
+    while (!st.leave) {
+        Pass(&st);
+        /* Nothing happened and nothing is due: sleep until the user acts. */
+        if (!st.leave && !st.redraw && !st.infopending && !st.box
+            && st.key == 0 && st.wheel == 0)
+            SysWaitForInput(IDLE_WAIT_MS);
+    }
+    ForgetSelection(&st.sel);
+    if (UseMouse)
+        HideMousePointer();
+}
