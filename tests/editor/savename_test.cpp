@@ -199,12 +199,36 @@ TEST_F(SaveName, SavingUnderAnotherLevel)
     int len = (int)line.size(), x = (639 - (22 + 8 * len)) / 2, y = (479 - 53) / 2;
     EXPECT_TRUE(TextAt(img, x + 10, y + 8, line, WHITE));
 
-    /* E1M3 of the main WAD has its entries: the run goes on as E1M3.  The
-       save that follows may ask for a key (while saving is not there, or
-       to confirm), which the first Esc answers. */
-    Run("key F3\nkey Enter\nkey Backspace\nkey 3\nkey Enter\nkey Esc\nidle 2\n"
-        "shot " + Shot("renamed.png") + "\nkey Esc\nkey Esc\n");
+    /* E1M3 of the main WAD has its entries: the level is saved as E1M3
+       into TWO.WAD (the old one set aside as TWO.BAK), and the run goes
+       on as E1M3. */
+    Run("key F3\nkey Enter\nkey Backspace\nkey 3\nkey Enter\nidle 2\n"
+        "shot " + Shot("renamed.png") + "\nkey Esc\n");
     EXPECT_EQ(Level, FindMasterDir(MasterDir, "E1M3"));
     ASSERT_TRUE(ReadShot(Shot("renamed.png"), &img));
     EXPECT_TRUE(TextAt(img, 5, 479 - 8, "Editing Things on E1M3", BLACK));
+    EXPECT_TRUE(FileExists("TWO.BAK"));
+    std::vector<WadDirEntry> saved = ReadWadDirectory(ReadFileBytes("TWO.WAD"));
+    ASSERT_EQ(saved.size(), 11u);
+    EXPECT_EQ(saved[0].name, "E1M3");
+    EXPECT_EQ(saved[1].name, "THINGS");
+}
+
+/* Q with changes saves to the file chosen and leaves; F2 saves and goes
+   on. */
+TEST_F(SaveName, QuitAndF2Save)
+{
+    ReadLevelData(1, 1);
+    int16_t things = NumThings;
+    Run("key Ins\nkey F2\nkey Enter\nidle 2\nkey Ins\nkey q\ntype SECOND.WAD\nkey Enter\n");
+    for (const char *file : {"E1M1.WAD", "SECOND.WAD"}) {
+        SCOPED_TRACE(file);
+        std::string bytes = ReadFileBytes(file);
+        std::vector<WadDirEntry> d = ReadWadDirectory(bytes);
+        ASSERT_EQ(d.size(), 11u);
+        EXPECT_EQ(d[0].name, "E1M1");
+        EXPECT_EQ(d[1].name, "THINGS");
+        EXPECT_EQ(d[1].size, 10 * (things + (file[0] == 'E' ? 1 : 2)));
+    }
+    EXPECT_EQ(MadeChanges, 0);
 }
