@@ -240,4 +240,52 @@ TEST_F(FreedoomChecks, EveryCheckOnEveryLevel)
     }
 }
 
+/* The position of the first name of the list not less than name. */
+int16_t BestMatch(const char *name, char **list, int16_t count)
+{
+    for (int16_t i = 0; i < count; i++)
+        if (strcmp(list[i], name) >= 0)
+            return i;
+    return (int16_t)(count - 1);
+}
+
+TEST_F(FreedoomChecks, PreferencesTakeTheTexturesChosen)
+{
+    char saved[3][9];
+    char *settings[3] = {DefaultWallTexture, DefaultFloorTexture,
+                         DefaultCeilingTexture};
+    for (int i = 0; i < 3; i++)
+        memcpy(saved[i], settings[i], 9);
+    struct {
+        char *setting;
+        char **list;
+        int16_t count;
+    } cases[] = {
+        {DefaultWallTexture, WTexture, NumWTexture},
+        {DefaultFloorTexture, FTexture, NumFTexture},
+        {DefaultCeilingTexture, FTexture, NumFTexture},
+    };
+    for (int line = 1; line <= 3; line++) {
+        const auto &c = cases[line - 1];
+        std::string before = c.setting;
+        std::string key = "key " + std::to_string(line) + "\n";
+        /* Esc in the chooser keeps the setting. */
+        ScriptUpTo(key + "key Esc");
+        Preferences(-1, -1);
+        EXPECT_TRUE(ScriptUsedUp());
+        EXPECT_EQ(c.setting, before);
+        /* The chooser opens at the setting; the next name is taken. */
+        int16_t i = BestMatch(c.setting, c.list, c.count);
+        ASSERT_LT(i + 1, c.count);
+        ScriptUpTo(key + "key Down\nkey Enter");
+        Preferences(-1, -1);
+        EXPECT_TRUE(ScriptUsedUp());
+        EXPECT_STREQ(c.setting, c.list[i + 1]) << line;
+        EXPECT_EQ(GfxMode, 2) << "back in 16 colours";
+    }
+    EXPECT_FALSE(MadeChanges);
+    for (int i = 0; i < 3; i++)
+        memcpy(settings[i], saved[i], 9);
+}
+
 } // namespace
