@@ -23,6 +23,8 @@
 #include "memory/memory.h"
 #include "objects/objects.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
 
@@ -61,6 +63,8 @@ static struct {
     int32_t *ka, *kb;           /* scratch: each line's direction, */
     int64_t *kc;                /* and its place */
     int32_t *slot;              /* scratch: hash table of the lines */
+    int32_t *lox, *hix, *loy, *hiy; /* scratch: sorted extents */
+    int64_t *order;             /* scratch: lines by their bound */
 } B;
 
 /* The Vertices that Seg numbers refer to: the build's, or the level's. */
@@ -106,7 +110,7 @@ static void FreeNodeTree(Node *node)
 /* Progress display                                                    */
 /* ------------------------------------------------------------------ */
 
-void ShowProgress(int16_t what)
+static void DrawProgress(int16_t what)
 {
     if (UseMouse)
         HideMousePointer();
@@ -145,6 +149,40 @@ void ShowProgress(int16_t what)
     }
     if (UseMouse)
         ShowMousePointer();
+}
+
+/*
+ * During a build the Vertices and Segs boxes are redrawn at most every
+ * 20 ms: the screen is shown ten times a second at most, and drawing every
+ * count cost a quarter of the build.  The build ends by drawing the counts
+ * it left, so the screen ends as if each had been drawn.
+ */
+static std::chrono::steady_clock::time_point LastDrawn[2];
+static int Pending[2];          /* 0 Vertices, 1 Segs and SSectors */
+
+void ShowProgress(int16_t what)
+{
+    if (B.active && (what == KIND_VERTEX || what == KIND_SSECTOR)) {
+        int k = what == KIND_VERTEX ? 0 : 1;
+        auto now = std::chrono::steady_clock::now();
+        if (now - LastDrawn[k] < std::chrono::milliseconds(20)) {
+            Pending[k] = 1;
+            return;
+        }
+        LastDrawn[k] = now;
+        Pending[k] = 0;
+    }
+    DrawProgress(what);
+}
+
+/* Draws the counts the build has not shown yet. */
+static void FlushProgress(void)
+{
+    for (int k = 0; k < 2; k++)
+        if (Pending[k]) {
+            Pending[k] = 0;
+            DrawProgress(k == 0 ? KIND_VERTEX : KIND_SSECTOR);
+        }
 }
 
 /* ------------------------------------------------------------------ */
@@ -469,20 +507,82 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
     }
 }
 
-/* The search over the n Segs in the scratch arrays: the winner's index,
-   or -1. */
+/* Takes the costs of candidate i's line into the best (cost, then list
+   position): the order in which lines are costed does not matter. */
+static void TakeBest(int32_t i, int32_t *best, int32_t *best_cost)
+{
+    for (int32_t m = i; m >= 0; m = B.next[m])
+        if (B.cost[m] < *best_cost
+            || (B.cost[m] == *best_cost && *best >= 0 && m < *best)) {
+            *best = m;
+            *best_cost = B.cost[m];
+        }
+}
+
+/* The number of values of the sorted array below v, and not above v. */
+static int32_t CountBelow(const int32_t *sorted, int32_t n, int32_t v)
+{
+    return (int32_t)(std::lower_bound(sorted, sorted + n, v) - sorted);
+}
+
+static int32_t CountNotAbove(const int32_t *sorted, int32_t n, int32_t v)
+{
+    return (int32_t)(std::upper_bound(sorted, sorted + n, v) - sorted);
+}
+
+/*
+ * The search over the n Segs in the scratch arrays: the winner's index,
+ * or -1.  Horizontal and vertical lines come first, cheapest bound first:
+ * the Segs wholly on one side of such a line are counted from the sorted
+ * extents of all Segs without a scan, and a line whose larger count
+ * already exceeds the best cost is not scanned at all.  The rest (diagonal
+ * lines, Segs without length) follow in list order.
+ */
 static int32_t SearchPartition(int32_t n)
 {
     GroupByLine(n);
+    for (int32_t j = 0; j < n; j++) {
+        B.lox[j] = B.sx[j] < B.ex[j] ? B.sx[j] : B.ex[j];
+        B.hix[j] = B.sx[j] < B.ex[j] ? B.ex[j] : B.sx[j];
+        B.loy[j] = B.sy[j] < B.ey[j] ? B.sy[j] : B.ey[j];
+        B.hiy[j] = B.sy[j] < B.ey[j] ? B.ey[j] : B.sy[j];
+    }
+    std::sort(B.lox, B.lox + n);
+    std::sort(B.hix, B.hix + n);
+    std::sort(B.loy, B.loy + n);
+    std::sort(B.hiy, B.hiy + n);
+    int32_t axis = 0;
+    for (int32_t i = 0; i < n; i++) {
+        if (B.first[i] != i)
+            continue;
+        int32_t beyond, before;
+        if (B.sx[i] == B.ex[i]) {
+            beyond = n - CountNotAbove(B.lox, n, B.sx[i]);
+            before = CountBelow(B.hix, n, B.sx[i]);
+        } else if (B.sy[i] == B.ey[i]) {
+            beyond = n - CountNotAbove(B.loy, n, B.sy[i]);
+            before = CountBelow(B.hiy, n, B.sy[i]);
+        } else
+            continue;
+        B.order[axis++] = (int64_t)(beyond > before ? beyond : before) << 32 | i;
+    }
+    std::sort(B.order, B.order + axis);
+
     int32_t best = -1;
     int32_t best_cost = 0x7FFF;
+    for (int32_t k = 0; k < axis; k++) {
+        if ((int32_t)(B.order[k] >> 32) > best_cost)
+            break;
+        int32_t i = (int32_t)(B.order[k] & 0x7FFFFFFF);
+        CostLine(n, i, best_cost);
+        TakeBest(i, &best, &best_cost);
+    }
     for (int32_t i = 0; i < n; i++) {
-        if (B.cost[i] == Lost - 1)
-            CostLine(n, i, best_cost);
-        if (B.cost[i] < best_cost) {
-            best = i;
-            best_cost = B.cost[i];
-        }
+        if (B.first[i] == i ? (B.sx[i] == B.ex[i] || B.sy[i] == B.ey[i])
+                            : B.first[i] >= 0)
+            continue;
+        CostLine(n, i, best_cost);
+        TakeBest(i, &best, &best_cost);
     }
     return best;
 }
@@ -511,7 +611,8 @@ static void FreeScratch(void)
     B.seg = nullptr;
     B.sx = B.sy = B.ex = B.ey = B.dir = nullptr;
     B.first = B.next = B.cost = B.ka = B.kb = B.slot = nullptr;
-    B.kc = nullptr;
+    B.lox = B.hix = B.loy = B.hiy = nullptr;
+    B.kc = B.order = nullptr;
 }
 
 /* Gives the scratch arrays room for count Segs; 0 when memory ran out. */
@@ -522,15 +623,16 @@ static int AllocScratch(int32_t count)
     uint32_t slots = 1;
     while (slots < 2 * (uint32_t)count)
         slots <<= 1;
-    /* Ten 32-bit arrays of count, one 64-bit, the hash table. */
-    uint64_t bytes = (uint64_t)count * (10 * 4 + 8) + (uint64_t)slots * 4;
+    /* Two 64-bit arrays of count, fourteen 32-bit, the hash table. */
+    uint64_t bytes = (uint64_t)count * (2 * 8 + 14 * 4) + (uint64_t)slots * 4;
     B.seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
     B.sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
                                  : nullptr;
     if (B.seg == nullptr || B.sx == nullptr)
         return 0;
-    B.kc = (int64_t *)B.sx;     /* the 64-bit array first, for alignment */
-    B.sx = (int32_t *)(B.kc + count);
+    B.kc = (int64_t *)B.sx;     /* the 64-bit arrays first, for alignment */
+    B.order = B.kc + count;
+    B.sx = (int32_t *)(B.order + count);
     B.sy = B.sx + count;
     B.ex = B.sy + count;
     B.ey = B.ex + count;
@@ -540,7 +642,11 @@ static int AllocScratch(int32_t count)
     B.cost = B.next + count;
     B.ka = B.cost + count;
     B.kb = B.ka + count;
-    B.slot = B.kb + count;
+    B.lox = B.kb + count;
+    B.hix = B.lox + count;
+    B.loy = B.hix + count;
+    B.hiy = B.loy + count;
+    B.slot = B.hiy + count;
     return 1;
 }
 
@@ -1011,6 +1117,7 @@ Node *CreateNodes(Seg *list)
         return nullptr;
     }
     Node *root = DivideSegList(list);
+    FlushProgress();
     if (root && !CommitVertices()) {
         FailMemory();
         FreeNodeTree(root);
