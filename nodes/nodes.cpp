@@ -535,6 +535,39 @@ static void TakeBest(int32_t i, int32_t *best, int32_t *best_cost)
         }
 }
 
+/*
+ * Sorts n coordinates, with spare room for n more: two passes of a radix
+ * sort on the offsets from the smallest, which fit 16 bits in a level the
+ * builder takes.
+ */
+static void SortCoordinates(int32_t *a, int32_t n, int32_t *spare)
+{
+    if (n < 64) {
+        std::sort(a, a + n);
+        return;
+    }
+    int32_t lo = a[0], hi = a[0];
+    for (int32_t j = 1; j < n; j++) {
+        lo = a[j] < lo ? a[j] : lo;
+        hi = a[j] > hi ? a[j] : hi;
+    }
+    if (hi - lo > 0xFFFF) {
+        std::sort(a, a + n);
+        return;
+    }
+    int32_t *from = a, *to = spare;
+    for (int shift = 0; shift < 16; shift += 8) {
+        int32_t count[257] = {0};
+        for (int32_t j = 0; j < n; j++)
+            count[((from[j] - lo) >> shift & 0xFF) + 1]++;
+        for (int k = 0; k < 256; k++)
+            count[k + 1] += count[k];
+        for (int32_t j = 0; j < n; j++)
+            to[count[(from[j] - lo) >> shift & 0xFF]++] = from[j];
+        std::swap(from, to);
+    }
+}
+
 /* The number of values of the sorted array below v, and not above v. */
 static int32_t CountBelow(const int32_t *sorted, int32_t n, int32_t v)
 {
@@ -563,10 +596,9 @@ static int32_t SearchPartition(int32_t n)
         B.loy[j] = B.sy[j] < B.ey[j] ? B.sy[j] : B.ey[j];
         B.hiy[j] = B.sy[j] < B.ey[j] ? B.ey[j] : B.sy[j];
     }
-    std::sort(B.lox, B.lox + n);
-    std::sort(B.hix, B.hix + n);
-    std::sort(B.loy, B.loy + n);
-    std::sort(B.hiy, B.hiy + n);
+    int32_t *spare = (int32_t *)B.order;
+    for (int32_t *a : {B.lox, B.hix, B.loy, B.hiy})
+        SortCoordinates(a, n, spare);
     int32_t axis = 0;
     for (int32_t i = 0; i < n; i++) {
         if (B.first[i] != i)
