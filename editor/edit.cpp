@@ -15,8 +15,8 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
-#include "platform.h"
-#include "keys.h"
+#include "platform/platform.h"
+#include "platform/keys.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 
@@ -756,6 +756,7 @@ static void Quit(EditorState *st)
     char *name = GetWadFileName(st->episode, st->mission);
     if (name != nullptr) {
         SaveLevelData(name);
+        FreeMemory(name);       /* the saver keeps its own copy */
         /* A save that did not happen leaves the edits here, not lost. */
         if (!MadeChanges)
             st->leave = 1;
