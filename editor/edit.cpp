@@ -15,8 +15,8 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
-#include "platform.h"
-#include "keys.h"
+#include "platform/platform.h"
+#include "platform/keys.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 
