@@ -756,6 +756,7 @@ static void Quit(EditorState *st)
     char *name = GetWadFileName(st->episode, st->mission);
     if (name != nullptr) {
         SaveLevelData(name);
+        FreeMemory(name);       /* the saver keeps its own copy */
         /* A save that did not happen leaves the edits here, not lost. */
         if (!MadeChanges)
             st->leave = 1;
