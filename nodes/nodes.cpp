@@ -65,6 +65,7 @@ static struct {
     int32_t *slot;              /* scratch: hash table of the lines */
     int32_t *lox, *hix, *loy, *hiy; /* scratch: sorted extents */
     int64_t *order;             /* scratch: lines by their bound */
+    int32_t *crossing;          /* scratch: the Segs crossing a line */
 } B;
 
 /* The Vertices that Seg numbers refer to: the build's, or the level's. */
@@ -468,28 +469,15 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
     const int32_t dx = (int16_t)(ex[i] - x0), dy = (int16_t)(ey[i] - y0);
     const int32_t way = (dx > 0) | (dy > 0) << 1;
     const int32_t diag = (dx != 0 && dy != 0) ? 1 : 0;
-    /* Each member's count of accepted crossings, kept in its cost. */
-    for (int32_t m = i; m >= 0; m = B.next[m])
-        B.cost[m] = 0;
-    int32_t right = 0, left = 0;
+    /* First the sides, which are cheap, and the crossing Segs noted. */
+    int32_t right = 0, left = 0, crossings = 0;
     for (int32_t j0 = 0; j0 < n; j0 += BLOCK) {
         const int32_t j1 = j0 + BLOCK < n ? j0 + BLOCK : n;
         int32_t r, l;
-        if (ClassifyBlock(j0, j1, x0, y0, dx, dy, way, &r, &l, cross)) {
-            for (int32_t j = j0; j < j1; j++) {
-                int16_t x, y;
-                if (!cross[j - j0]
-                    || !CrossingPoint(&x, &y, (int16_t)x0, (int16_t)y0,
-                                      (int16_t)ex[i], (int16_t)ey[i],
-                                      (int16_t)sx[j], (int16_t)sy[j],
-                                      (int16_t)ex[j], (int16_t)ey[j])
-                    || Near(sx[j], sy[j], x, y) || Near(ex[j], ey[j], x, y))
-                    continue;
-                for (int32_t m = i; m >= 0; m = B.next[m])
-                    if (!Near(sx[m], sy[m], x, y) && !Near(ex[m], ey[m], x, y))
-                        B.cost[m]++;
-            }
-        }
+        if (ClassifyBlock(j0, j1, x0, y0, dx, dy, way, &r, &l, cross))
+            for (int32_t j = j0; j < j1; j++)
+                if (cross[j - j0])
+                    B.crossing[crossings++] = j;
         right += r;
         left += l;
         if ((right > left ? right : left) + 8 * diag > best_cost) {
@@ -498,7 +486,35 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
             return;
         }
     }
+    /* Then the crossing points, each of which costs every candidate whose
+       ends do not refuse it 9 more; each member's count is kept in its
+       cost meanwhile.  common counts those that cost all of them. */
     const int32_t most = right > left ? right : left;
+    int32_t members = 0;
+    for (int32_t m = i; m >= 0; m = B.next[m], members++)
+        B.cost[m] = 0;
+    int32_t common = 0;
+    for (int32_t k = 0; k < crossings; k++) {
+        const int32_t j = B.crossing[k];
+        int16_t x, y;
+        if (!CrossingPoint(&x, &y, (int16_t)x0, (int16_t)y0, (int16_t)ex[i],
+                           (int16_t)ey[i], (int16_t)sx[j], (int16_t)sy[j],
+                           (int16_t)ex[j], (int16_t)ey[j])
+            || Near(sx[j], sy[j], x, y) || Near(ex[j], ey[j], x, y))
+            continue;
+        int32_t taken = 0;
+        for (int32_t m = i; m >= 0; m = B.next[m])
+            if (!Near(sx[m], sy[m], x, y) && !Near(ex[m], ey[m], x, y)) {
+                B.cost[m]++;
+                taken++;
+            }
+        if (taken == members
+            && most + 9 * ++common + 8 * diag > best_cost) {
+            for (int32_t m = i; m >= 0; m = B.next[m])
+                B.cost[m] = Lost;
+            return;
+        }
+    }
     for (int32_t m = i; m >= 0; m = B.next[m]) {
         const int32_t acc = B.cost[m];
         B.cost[m] = (right + acc > 0 && left + acc > 0)
@@ -517,6 +533,39 @@ static void TakeBest(int32_t i, int32_t *best, int32_t *best_cost)
             *best = m;
             *best_cost = B.cost[m];
         }
+}
+
+/*
+ * Sorts n coordinates, with spare room for n more: two passes of a radix
+ * sort on the offsets from the smallest, which fit 16 bits in a level the
+ * builder takes.
+ */
+static void SortCoordinates(int32_t *a, int32_t n, int32_t *spare)
+{
+    if (n < 64) {
+        std::sort(a, a + n);
+        return;
+    }
+    int32_t lo = a[0], hi = a[0];
+    for (int32_t j = 1; j < n; j++) {
+        lo = a[j] < lo ? a[j] : lo;
+        hi = a[j] > hi ? a[j] : hi;
+    }
+    if (hi - lo > 0xFFFF) {
+        std::sort(a, a + n);
+        return;
+    }
+    int32_t *from = a, *to = spare;
+    for (int shift = 0; shift < 16; shift += 8) {
+        int32_t count[257] = {0};
+        for (int32_t j = 0; j < n; j++)
+            count[((from[j] - lo) >> shift & 0xFF) + 1]++;
+        for (int k = 0; k < 256; k++)
+            count[k + 1] += count[k];
+        for (int32_t j = 0; j < n; j++)
+            to[count[(from[j] - lo) >> shift & 0xFF]++] = from[j];
+        std::swap(from, to);
+    }
 }
 
 /* The number of values of the sorted array below v, and not above v. */
@@ -547,10 +596,9 @@ static int32_t SearchPartition(int32_t n)
         B.loy[j] = B.sy[j] < B.ey[j] ? B.sy[j] : B.ey[j];
         B.hiy[j] = B.sy[j] < B.ey[j] ? B.ey[j] : B.sy[j];
     }
-    std::sort(B.lox, B.lox + n);
-    std::sort(B.hix, B.hix + n);
-    std::sort(B.loy, B.loy + n);
-    std::sort(B.hiy, B.hiy + n);
+    int32_t *spare = (int32_t *)B.order;
+    for (int32_t *a : {B.lox, B.hix, B.loy, B.hiy})
+        SortCoordinates(a, n, spare);
     int32_t axis = 0;
     for (int32_t i = 0; i < n; i++) {
         if (B.first[i] != i)
@@ -611,7 +659,7 @@ static void FreeScratch(void)
     B.seg = nullptr;
     B.sx = B.sy = B.ex = B.ey = B.dir = nullptr;
     B.first = B.next = B.cost = B.ka = B.kb = B.slot = nullptr;
-    B.lox = B.hix = B.loy = B.hiy = nullptr;
+    B.lox = B.hix = B.loy = B.hiy = B.crossing = nullptr;
     B.kc = B.order = nullptr;
 }
 
@@ -623,8 +671,8 @@ static int AllocScratch(int32_t count)
     uint32_t slots = 1;
     while (slots < 2 * (uint32_t)count)
         slots <<= 1;
-    /* Two 64-bit arrays of count, fourteen 32-bit, the hash table. */
-    uint64_t bytes = (uint64_t)count * (2 * 8 + 14 * 4) + (uint64_t)slots * 4;
+    /* Two 64-bit arrays of count, fifteen 32-bit, the hash table. */
+    uint64_t bytes = (uint64_t)count * (2 * 8 + 15 * 4) + (uint64_t)slots * 4;
     B.seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
     B.sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
                                  : nullptr;
@@ -646,7 +694,8 @@ static int AllocScratch(int32_t count)
     B.hix = B.lox + count;
     B.loy = B.hix + count;
     B.hiy = B.loy + count;
-    B.slot = B.hiy + count;
+    B.crossing = B.hiy + count;
+    B.slot = B.crossing + count;
     return 1;
 }
 
