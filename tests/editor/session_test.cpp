@@ -146,3 +146,40 @@ TEST(EditingRuns, ASessionInTheRealWindow)
             yellow += img.At(x, y) == 231;
     EXPECT_GT(yellow, 0);
 }
+
+/* Every video mode runs the editor at its own resolution: the menu bar
+   spans the screen, and a Thing inserted at the pointer on an empty level
+   (centred on (0, 0)) is marked at the screen's centre. */
+TEST(EditingRuns, EveryVideoModeAtItsOwnResolution)
+{
+    struct Case {
+        const char *mode;
+        int width, height, white, yellow;
+    } cases[] = {
+        {"0", 640, 480, WHITE, YELLOW},
+        {"1", 640, 480, 4, 231},
+        {"2", 800, 600, 4, 231},
+        {"3", 1024, 768, 4, 231},
+        {"4", 1280, 1024, 4, 231},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string dir = MakeTempDir("modes");
+        std::string centre = std::to_string(c.width / 2 - 1) + " "
+                             + std::to_string(c.height / 2 - 1);
+        WriteFileBytes(dir + "/s.txt", "mouse " + centre + " 0\nkey Ins\nidle 1\n"
+                                       "shot m.png\nkey Esc\nkey y\n");
+        RunResult r = RunOnFreedoom(dir, "c 1 1\nq\n", {"-v", c.mode},
+                                    {"ZAL_EVENTS=s.txt"});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        Shot16 img;
+        ASSERT_TRUE(ReadShot(dir + "/m.png", &img));
+        EXPECT_EQ(img.width, c.width);
+        EXPECT_EQ(img.height, c.height);
+        EXPECT_TRUE(TextAt(img, c.width - 1 - 45, 4, "Help", c.white));
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(BoxOf(img, c.yellow, &x0, &y0, &x1, &y1));
+        EXPECT_EQ(x0 + x1, 2 * (c.width / 2 - 1));
+        EXPECT_EQ(y0 + y1, 2 * (c.height / 2 - 1));
+    }
+}
