@@ -183,3 +183,23 @@ TEST(EditingRuns, EveryVideoModeAtItsOwnResolution)
         EXPECT_EQ(y0 + y1, 2 * (c.height / 2 - 1));
     }
 }
+
+/* A level no open WAD has, created and saved twice: the first save puts
+   it in the master directory, the second sets that file aside. */
+TEST(EditingRuns, ACreatedLevelSavedTwice)
+{
+    std::string dir = MakeTempDir("newsave");
+    WriteFileBytes(dir + "/s.txt", "key Ins\nkey F2\nkey Enter\nidle 2\n"
+                                   "key Ins\nkey F2\nkey Enter\nidle 2\nkey Esc\n");
+    RunResult r = RunZal({"-w", "/usr/share/games/doom/freedoom2.wad", "-v", "0"},
+                         "c 4 1\nq\n", dir, {"ZAL_EVENTS=s.txt"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const char *file : {"E4M1.BAK", "E4M1.WAD"}) {
+        SCOPED_TRACE(file);
+        std::vector<WadDirEntry> d = ReadWadDirectory(ReadFileBytes(dir + "/" + file));
+        ASSERT_EQ(d.size(), 11u);
+        EXPECT_EQ(d[0].name, "E4M1");
+        EXPECT_EQ(d[1].name, "THINGS");
+        EXPECT_EQ(d[1].size, file[5] == 'B' ? 10 : 20);
+    }
+}
