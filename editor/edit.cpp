@@ -753,6 +753,7 @@ static void Save(EditorState *st, int other)
         char *name = GetWadFileName(st->episode, st->mission);
         if (name != nullptr)
             SaveLevelData(name);
+        FreeMemory(name);       /* the saver keeps its own copy */
         return;
     }
     /* The open WAD the name would overwrite is set aside only once the
@@ -770,6 +771,7 @@ static void Save(EditorState *st, int other)
     if (change)
         RenameLevel(st, e, m);
     SaveLevelData(name);
+    FreeMemory(name);
 }
 
 static void Quit(EditorState *st)
