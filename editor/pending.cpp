@@ -18,8 +18,4 @@ static void NotAvailable(const char *what)
     Notify(-1, -1, what, "is not available in this build yet.");
 }
 
-void EditObjectsInfo(int16_t, int16_t, int16_t, SelectionList)
-{
-    NotAvailable("The object dialog");
-}
 void SaveLevelData(const char *) { NotAvailable("Saving"); }
