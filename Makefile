@@ -4,7 +4,6 @@
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-FREEDOOM ?= /usr/share/games/doom/freedoom1.wad
 # CI builds treat warnings as errors; a desktop build with a newer
 # compiler only warns.
 WERROR   := $(if $(CI),ON,OFF)
@@ -20,19 +19,16 @@ $(BUILD)/Makefile:
 deps:
 	@scripts/setup-deps.sh
 
+# Without a DOOM.WAD, ZAL itself falls back to Freedoom's IWAD.
 run: deps all
-	@if [ -f DOOM.WAD ]; then \
-	    $(BUILD)/zal; \
-	else \
-	    $(BUILD)/zal -w $(FREEDOOM); \
-	fi
+	$(BUILD)/zal
 
 test: deps all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UBSan, in its own build folder.
 sanitize: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZAL_SANITIZE=ON
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZAL_SANITIZE=ON -DZAL_WERROR=$(WERROR)
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 

@@ -123,8 +123,10 @@ static const char *const UsageLines[] = {
     "Put a '+' instead of a '-' before boolean options to reverse their effect.",
 };
 
+#define ZAL_VERSION "1.0"
+
 static const char *const CreditLines[] = {
-    "ZAL 1.0 -- DOOM level editor and WAD archive utility",
+    "ZAL " ZAL_VERSION " -- DOOM level editor and WAD archive utility",
     "Runs on Linux (SDL2 or headless); ? lists the commands, README.md the rest.",
 };
 
@@ -366,9 +368,13 @@ void Credits(FILE *where)
 /* Start-up                                                          */
 /* ---------------------------------------------------------------- */
 
+/* Freedoom's IWAD of episodes and missions, the free stand-in for DOOM.WAD. */
+static const char FreedoomMainWad[] = "freedoom1.wad";
+
 /*
  * DOOM.WAD rarely sits in the current folder on this system; without a
- * name from the user, look where the game packages put it.
+ * name from the user, look where the game packages put it, and failing
+ * that for Freedoom's IWAD in the same folders.
  */
 static void LocateDefaultMainWad(void)
 {
@@ -392,21 +398,52 @@ static void LocateDefaultMainWad(void)
     }
     dirs.push_back("/usr/local/share/games/doom");
     dirs.push_back("/usr/share/games/doom");
+    char found[4096];
     for (const std::string &d : dirs) {
         std::string name = d + "/" + DefaultMainWad;
-        char found[4096];
         if (SysFileFind(name.c_str(), found, sizeof found)) {
             MainWad = HeapCopy(found, strlen(found));
             return;
         }
     }
+    dirs.insert(dirs.begin(), ".");
+    for (const std::string &d : dirs) {
+        std::string name = d == "." ? FreedoomMainWad : d + "/" + FreedoomMainWad;
+        if (SysFileFind(name.c_str(), found, sizeof found)) {
+            MainWad = HeapCopy(found, strlen(found));
+            printf("No %s found: opening Freedoom's %s instead.\n", DefaultMainWad,
+                   MainWad);
+            return;
+        }
+    }
+}
+
+/*
+ * "--help" and "--version" answer as every command-line program does,
+ * before the banner and the configuration file; 1 when one was given.
+ */
+static int AnswerGnuOption(int argc, char *argv[])
+{
+    for (int i = 0; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            Usage(stdout);
+            return 1;
+        }
+        if (strcmp(argv[i], "--version") == 0) {
+            printf("ZAL %s\n", ZAL_VERSION);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int ZalMain(int argc, char *argv[])
 {
-    Credits(stdout);
     argc--;
     argv++;
+    if (AnswerGnuOption(argc, argv))
+        return 0;
+    Credits(stdout);
     InitSwap();
     for (int i = 0; i < argc - 1; i++)
         if (strcmp(argv[i], "-config") == 0) {
@@ -450,10 +487,22 @@ int ZalMain(int argc, char *argv[])
 /* A command gets its tokens, argv[0] the command word; 1 ends the loop. */
 typedef int (*CommandFunc)(int argc, char *argv[]);
 
+/* The file name of a path: what follows its last '/' or '\\'. */
+static const char *BaseName(const char *path)
+{
+    const char *base = path;
+    for (const char *c = path; *c; c++)
+        if (*c == '/' || *c == '\\')
+            base = c + 1;
+    return base;
+}
+
 /*
  * The file of that name among the open WADs: the name compared ignoring
  * case, or the same file reached by another name (so that no spelling of
- * a path can overwrite a WAD that is being read).
+ * a path can overwrite a WAD that is being read), or, for a name without
+ * a folder, the file name of a WAD opened with a path (the main WAD found
+ * in the game folders answers to "freedoom1.wad").
  */
 static WadFile *FindOpenWad(const char *name)
 {
@@ -463,6 +512,10 @@ static WadFile *FindOpenWad(const char *name)
     for (WadFile *w = WadFileList; w != nullptr; w = w->next)
         if (SysFileSame(name, w->stream))
             return w;
+    if (BaseName(name) == name)
+        for (WadFile *w = WadFileList; w != nullptr; w = w->next)
+            if (strcasecmp(BaseName(w->file_name), name) == 0)
+                return w;
     return nullptr;
 }
 
@@ -632,6 +685,18 @@ static int CmdRead(int argc, char *argv[])
 {
     if (argc < 2) {
         printf("[Wad file name argument missing.]\n");
+        return 0;
+    }
+    /* An open patch is read again under the name it was opened with; the
+       main WAD is no patch. */
+    WadFile *open = FindOpenWad(argv[1]);
+    if (open != nullptr && open == WadFileList) {
+        printf("[Wad file \"%s\" is the main wad file.]\n", argv[1]);
+        return 0;
+    }
+    if (open != nullptr) {
+        OpenPatchWad(open->file_name);
+        CloseUnusedWadFiles();
         return 0;
     }
     /* The WadFile keeps the name for the rest of the run. */

@@ -269,7 +269,7 @@ TEST(EventScripts, ZalEventsNamesAScriptFileForTheWholeRun)
     EXPECT_EXIT(
         {
             setenv("ZAL_EVENTS", path.c_str(), 1);
-            dup2(2, 1);
+            MessagesToStderr();
             printf("got %04X\n", SysKeyRead());
             printf("got %04X\n", SysKeyRead());
             fflush(stdout);
@@ -279,7 +279,7 @@ TEST(EventScripts, ZalEventsNamesAScriptFileForTheWholeRun)
     EXPECT_EXIT(
         {
             setenv("ZAL_EVENTS", (dir + "/missing.txt").c_str(), 1);
-            dup2(2, 1);
+            MessagesToStderr();
             SysKeyWaiting();
         },
         testing::ExitedWithCode(5), "cannot read input events from .*missing.txt");

@@ -19,13 +19,6 @@
 #include <string>
 #include <vector>
 
-/* Fatal messages go to standard output; death tests read standard error. */
-inline void MessagesToStderr(void)
-{
-    fflush(stdout);
-    dup2(2, 1);
-}
-
 /* One directory entry as the file holds it. */
 struct RawEntry {
     int32_t     offset, size;

@@ -7,6 +7,7 @@
 #include "memory/memory.h"
 #include "memory/memory_testing.h"
 #include "level/levels.h"
+#include "support/testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ protected:
     void SetUp() override { SetHeapBudget(-1); }
     void TearDown() override { SetHeapBudget(-1); }
 };
-
-/* The death tests compare the message the user sees on standard output. */
-void StdoutToStderr(void)
-{
-    fflush(stdout);
-    dup2(2, 1);
-}
 
 struct RoundCase {
     uint32_t request;
@@ -106,30 +100,30 @@ TEST_F(Memory, BudgetExactlyMetSucceeds)
 /* A near block cannot exceed 16 bits once rounded, however much is free. */
 TEST_F(Memory, NearRequestAbove61440IsRefused)
 {
-    EXPECT_EXIT({ StdoutToStderr(); GetMemory(61441); },
+    EXPECT_EXIT({ MessagesToStderr(); GetMemory(61441); },
                 ::testing::ExitedWithCode(5),
                 "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
                 "65536 bytes\\) \\*\\*\\*\n");
-    EXPECT_EXIT({ StdoutToStderr(); GetMemory(200000); },
+    EXPECT_EXIT({ MessagesToStderr(); GetMemory(200000); },
                 ::testing::ExitedWithCode(5),
                 "cannot allocate 200704 bytes");
-    EXPECT_EXIT({ StdoutToStderr(); ResizeMemory(nullptr, 70000); },
+    EXPECT_EXIT({ MessagesToStderr(); ResizeMemory(nullptr, 70000); },
                 ::testing::ExitedWithCode(5),
                 "out of memory \\(cannot reallocate 73728 bytes\\)");
 }
 
 TEST_F(Memory, RefusedRequestsEndTheProgramWithTheRoundedSize)
 {
-    EXPECT_EXIT({ StdoutToStderr(); SetHeapBudget(4095); GetMemory(1024); },
+    EXPECT_EXIT({ MessagesToStderr(); SetHeapBudget(4095); GetMemory(1024); },
                 ::testing::ExitedWithCode(5),
                 "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
                 "4096 bytes\\) \\*\\*\\*\n");
-    EXPECT_EXIT({ StdoutToStderr(); SetHeapBudget(70000); GetFarMemory(70000); },
+    EXPECT_EXIT({ MessagesToStderr(); SetHeapBudget(70000); GetFarMemory(70000); },
                 ::testing::ExitedWithCode(5),
                 "\nProgram Error: \\*\\*\\* out of memory \\(cannot allocate "
                 "73728 far bytes\\) \\*\\*\\*\n");
     EXPECT_EXIT({
-                    StdoutToStderr();
+                    MessagesToStderr();
                     SetHeapBudget(10000);
                     void *p = GetMemory(100);
                     ResizeMemory(p, 20000);
@@ -137,7 +131,7 @@ TEST_F(Memory, RefusedRequestsEndTheProgramWithTheRoundedSize)
                 ::testing::ExitedWithCode(5),
                 "out of memory \\(cannot reallocate 20480 bytes\\)");
     EXPECT_EXIT({
-                    StdoutToStderr();
+                    MessagesToStderr();
                     SetHeapBudget(10000);
                     void *p = GetFarMemory(100);
                     ResizeFarMemory(p, 100000);
@@ -222,7 +216,7 @@ TEST_F(ResizeLevelArray, UndeclaredArrayIsABug)
     SetHeapBudget(0);
     EXPECT_EXIT(
         {
-            StdoutToStderr();
+            MessagesToStderr();
             ResizeFarMemory(Things, 800 * sizeof(Thing));
         },
         ::testing::ExitedWithCode(5), "BUG: a level array was resized");

@@ -46,13 +46,6 @@ std::vector<std::string> FilesIn(const std::string &dir)
     return names;
 }
 
-/* Fatal messages go to standard output; death tests read standard error. */
-void MessagesToStderr(void)
-{
-    fflush(stdout);
-    dup2(2, 1);
-}
-
 template <typename T>
 T *Filled(int16_t n, int seed)
 {

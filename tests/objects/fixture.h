@@ -10,6 +10,7 @@
 #include "memory/memory.h"
 #include "level/levels.h"
 #include "objects/objects.h"
+#include "support/testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -204,14 +205,6 @@ inline int16_t AddSquare(int x, int y, int size, int s)
     for (int i = 0; i < 4; i++)
         AddWall(v + i, v + (i + 1) % 4, s);
     return v;
-}
-
-/* In a death test: fatal messages go to standard output, which the test
-   reads only as standard error. */
-inline void MessagesToStderr()
-{
-    fflush(stdout);
-    dup2(2, 1);
 }
 
 /*

@@ -156,11 +156,10 @@ TEST(Commands, MissingAndInvalidArguments)
 TEST(Commands, WadsNamesTheMainWadAndEachPatch)
 {
     std::string dir = MakeTempDir("wads");
-    WriteFileBytes(dir + "/E2M7.WAD",
-                   BuildWad("PWAD", {{"E2M7", ""}, {"THINGS", ""}, {"LINEDEFS", ""},
-                                     {"SIDEDEFS", ""}, {"VERTEXES", ""}, {"SEGS", ""},
-                                     {"SSECTORS", ""}, {"NODES", ""}, {"SECTORS", ""},
-                                     {"REJECT", ""}, {"BLOCKMAP", ""}}));
+    std::vector<Lump> e2m7 = {{"E2M7", ""}};
+    for (const char *l : kLevelLumps)
+        e2m7.push_back({l, ""});
+    WriteFileBytes(dir + "/E2M7.WAD", BuildWad("PWAD", e2m7));
     WriteFileBytes(dir + "/LONGNAMEPATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));
     WriteFileBytes(dir + "/raw", "raw bytes");
     WriteFileBytes(dir + "/ODD.WAD", BuildWad("PWAD", {{std::string("E\0M1", 4), "x"}}));
@@ -180,6 +179,41 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
         {"g e2m7.wad", "[File \"E2M7.WAD\" is opened and cannot be overwritten.]\n"},
         {"i raw e2m7", "[This Wad file is already in use (E2M7.WAD).  You may not overwrite it.]\n"},
     });
+}
+
+/* A WAD opened with a path answers to its file name alone as well. */
+TEST(Commands, AnOpenWadAnswersToItsFileNameAlone)
+{
+    std::string dir = MakeTempDir("basename");
+    std::string patches = dir + "/patches";
+    mkdir(patches.c_str(), 0755);
+    WriteFileBytes(patches + "/PATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));
+    std::string fdname = FreedoomWad();
+    fdname = fdname.substr(fdname.rfind('/') + 1);
+    std::string upname = fdname;
+    for (char &c : upname)
+        c = (char)toupper((unsigned char)c);
+    std::string patch = patches + "/PATCH.WAD";
+    std::string uppatch = patch;
+    for (char &c : uppatch)
+        c = (char)toupper((unsigned char)c);
+
+    RunResult r = RunOnFreedoom(dir,
+                                "l " + fdname + "\nl " + UpperFreedoom() + "\nm " + fdname +
+                                    "\nd playpal " + fdname + "\nr " + fdname +
+                                    "\nr patch.wad\nl patch.wad\nq\n",
+                                {"-file", patch});
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 9u);
+    EXPECT_EQ(rep[1].substr(0, 19), "WAD File Directory\n");
+    EXPECT_EQ(rep[1], rep[2]);
+    EXPECT_EQ(rep[3], "[File \"" + upname + "\" is opened and cannot be overwritten.]\n");
+    EXPECT_EQ(rep[4], "[File \"" + upname + "\" is opened and cannot be overwritten.]\n");
+    EXPECT_FALSE(FileExists(dir + "/" + upname));
+    EXPECT_EQ(rep[5], "[Wad file \"" + upname + "\" is the main wad file.]\n");
+    EXPECT_EQ(rep[6], "Loading patch WAD file: " + uppatch + "...\n   [Updating entry ZALTESTX]\n");
+    EXPECT_NE(rep[7].find("Wad File: " + uppatch + "\n"), std::string::npos);
 }
 
 /* Open WADs are recognised by the file, not only by the name typed. */
@@ -304,7 +338,12 @@ TEST(Commands, ListingFilesBeginWithTheBannerAndEndTheirText)
     EXPECT_EQ(rep[6], "Outputting directory entry data to \"DUMP.TXT\".\n");
     EXPECT_EQ(ReadFileBytes(dir + "/DUMP.TXT"), kBanner + rep[5] + "\nEnd of file.\n");
     const std::string master_head = "The Master Directory\n";
-    const std::string dump_head = "Contents of entry PLAYPAL (size = 10752 bytes):\n";
+    int32_t palsize = -1;
+    for (const WadDirEntry &e : ReadWadDirectory(ReadFileBytes(FreedoomWad())))
+        if (e.name == "PLAYPAL")
+            palsize = e.size;
+    const std::string dump_head =
+        "Contents of entry PLAYPAL (size = " + std::to_string(palsize) + " bytes):\n";
     EXPECT_EQ(rep[1].substr(0, master_head.size()), master_head);
     EXPECT_EQ(rep[5].substr(0, dump_head.size()), dump_head);
 }

@@ -20,14 +20,6 @@
 
 namespace {
 
-/* Headless: the beeps of ProgError need no sound device. */
-void StdoutToStderr(void)
-{
-    setenv("ZAL_DISPLAY", "headless", 1);
-    fflush(stdout);
-    dup2(2, 1);
-}
-
 void ReportScreenAtExit(void)
 {
     fflush(stdout);
@@ -43,7 +35,7 @@ void SayFiles(void)  { printf("[files]"); }
 
 TEST(ProgError, PrintsTheMessageAndExitsWithStatus5)
 {
-    EXPECT_EXIT({ StdoutToStderr(); ProgError("error opening \"%s\" (%d)", "X.WAD", 42); },
+    EXPECT_EXIT({ MessagesToStderr(); ProgError("error opening \"%s\" (%d)", "X.WAD", 42); },
                 ::testing::ExitedWithCode(5),
                 "\nProgram Error: \\*\\*\\* error opening \"X.WAD\" \\(42\\) \\*\\*\\*\n");
 }
@@ -51,7 +43,7 @@ TEST(ProgError, PrintsTheMessageAndExitsWithStatus5)
 TEST(ProgError, LeavesGraphicsModeBeforeEnding)
 {
     EXPECT_EXIT({
-                    StdoutToStderr();
+                    MessagesToStderr();
                     InitGfx();
                     if (GfxMode == 0 || !SysScreenIsOpen())
                         exit(1);
@@ -66,7 +58,7 @@ TEST(ProgError, LeavesGraphicsModeBeforeEnding)
 TEST(ProgError, RunsTheRegisteredCleanUpsStageByStageEachOnce)
 {
     EXPECT_EXIT({
-                    StdoutToStderr();
+                    MessagesToStderr();
                     RegisterCleanUp(SayFiles, CLEANUP_FILES);
                     RegisterCleanUp(SayTables, CLEANUP_TABLES);
                     RegisterCleanUp(SayLevel, CLEANUP_LEVEL);
@@ -84,7 +76,7 @@ TEST(ProgError, IsWrittenToTheLogInDebugMode)
 {
     std::string path = MakeTempDir("plog") + "/ZAL.LOG";
     EXPECT_EXIT({
-                    StdoutToStderr();
+                    MessagesToStderr();
                     Debug = 1;
                     logfile = fopen(path.c_str(), "w");
                     LogMessage("before\n");

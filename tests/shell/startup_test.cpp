@@ -75,6 +75,28 @@ TEST(Startup, HelpOptionsPrintUsageAndExitZero)
     EXPECT_EQ(r.out, kBanner + kNoConfig + Fatal("invalid argument: \"+h\""));
 }
 
+/* As every command-line program does: no banner, no configuration read. */
+TEST(Startup, DoubleDashHelpAndVersionAnswerAloneAndExitZero)
+{
+    std::string dir = MakeTempDir("gnu");
+    WriteFileBytes(dir + "/ZAL.INI", "no equals sign here\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--help"}, kUsage},
+        {{"--version"}, "ZAL 1.0\n"},
+        {{"-w", "never-opened.wad", "--version"}, "ZAL 1.0\n"},
+        {{"-d", "--help", "-zoom"}, kUsage},
+    };
+    for (const Case &c : cases) {
+        RunResult r = RunZal(c.args, "", dir);
+        EXPECT_EQ(r.status, 0) << c.args.back();
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    EXPECT_FALSE(FileExists(dir + "/ZAL.LOG"));
+}
+
 TEST(Startup, CommandLineOptionsPrintWhatTheySet)
 {
     struct Case {
@@ -332,6 +354,34 @@ TEST(Startup, DefaultMainWadIsLookedForInTheGameFolders)
     r = RunZal({}, "q\n", dir, {"DOOMWADDIR=" + wads});
     EXPECT_EQ(Replies(r)[0],
               kBanner + kNoConfig + "\nLoading main WAD file: DOOM.WAD...\n");
+}
+
+TEST(Startup, WithoutDoomWadFreedoomsIwadOpensFromTheSameFolders)
+{
+    std::string dir = MakeTempDir("fallback");
+    std::string wads = MakeTempDir("fdwads");
+    std::string doom = MakeTempDir("doomwads");
+    ASSERT_EQ(symlink(FreedoomWad(), (wads + "/freedoom1.wad").c_str()), 0);
+    auto fallback = [](const std::string &path) {
+        return kBanner + kNoConfig + "No DOOM.WAD found: opening Freedoom's " + path +
+               " instead.\n\nLoading main WAD file: " + path + "...\n";
+    };
+
+    RunResult r = RunZal({}, "q\n", dir, {"DOOMWADDIR=" + wads});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Replies(r)[0], fallback(wads + "/freedoom1.wad"));
+
+    /* A DOOM.WAD in any folder comes before Freedoom in an earlier one. */
+    ASSERT_EQ(symlink(FreedoomWad(), (doom + "/DOOM.WAD").c_str()), 0);
+    r = RunZal({}, "q\n", dir, {"DOOMWADDIR=" + wads, "DOOMWADPATH=" + doom});
+    EXPECT_EQ(Replies(r)[0],
+              kBanner + kNoConfig + "\nLoading main WAD file: " + doom + "/DOOM.WAD...\n");
+
+    /* Freedoom's IWAD here comes first among the Freedoom files. */
+    ASSERT_EQ(symlink(FreedoomWad(), (dir + "/freedoom1.wad").c_str()), 0);
+    r = RunZal({}, "q\n", dir, {"DOOMWADDIR=" + wads});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Replies(r)[0], fallback("freedoom1.wad"));
 }
 
 TEST(Startup, MainWadNamedByTheUserIsNotLookedFor)

@@ -303,3 +303,10 @@ std::string TonesHeard(void)
     }
     return all;
 }
+
+void MessagesToStderr(void)
+{
+    setenv("ZAL_DISPLAY", "headless", 1);
+    fflush(stdout);
+    dup2(2, 1);
+}

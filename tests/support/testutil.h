@@ -43,6 +43,12 @@ struct Lump {
 /* The bytes of a WAD: header, the lumps' data in order, then directory. */
 std::string BuildWad(const char *magic, const std::vector<Lump> &lumps);
 
+/* The ten data lumps that follow a level marker, in their order. */
+inline constexpr const char *kLevelLumps[10] = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+};
+
 /* Little-endian pieces for building lump data. */
 std::string Le16(int v);
 std::string Le32(int32_t v);
@@ -74,6 +80,11 @@ std::string WadEntryData(const std::string &bytes, const WadDirEntry &e);
  * is read and without the one that opens the next prompt.
  */
 std::vector<std::string> PromptReplies(const std::string &out);
+
+/* In a death test: the program's messages go to standard output, where
+   the death test does not look; this sends them to standard error.  The
+   screen is headless, so a fatal error's beeps need no sound device. */
+void MessagesToStderr(void);
 
 /* ---- tones: what the headless back end was asked to play ---- */
 

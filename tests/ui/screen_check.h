@@ -120,14 +120,6 @@ inline ::testing::AssertionResult IsSunken(int x1, int y1, int x2, int y2)
            << y2 << "): corners " << Px(x1, y1) << " " << Px(x2, y2);
 }
 
-/* In a death test: fatal messages go to standard output, where the
-   death test does not look. */
-inline void MessagesToStderr(void)
-{
-    fflush(stdout);
-    dup2(2, 1);
-}
-
 /* Replaces the pending scripted events; the tones heard start afresh. */
 inline void Script(const std::string &events)
 {

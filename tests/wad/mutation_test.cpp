@@ -15,11 +15,6 @@
 
 namespace {
 
-const char *const kLevelLumps[10] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
-};
-
 std::vector<Lump> Level(const std::string &marker, char fill)
 {
     std::vector<Lump> lumps = {{marker, ""}};

@@ -307,9 +307,7 @@ TEST_F(Tools, InsertMakesAPatchWadOfARawFile)
 TEST_F(Tools, BuildWritesTheMasterDirectoryAsANewMainWad)
 {
     std::vector<Lump> patch = {{"E1M1", ""}};
-    const char *lumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                           "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    for (const char *l : lumps)
+    for (const char *l : kLevelLumps)
         patch.push_back({l, std::string("new ") + l});
     patch.push_back({"ZALNEW", "added at the end"});
     WriteFileBytes(dir + "/PATCH.WAD", BuildWad("PWAD", patch));
@@ -322,19 +320,25 @@ TEST_F(Tools, BuildWritesTheMasterDirectoryAsANewMainWad)
     EXPECT_EQ(rep[1].substr(0, head.size()), head);
     EXPECT_NE(rep[1].find("Outputting directory 0000...\rOutputting directory 0100...\r"),
               std::string::npos);
-    EXPECT_NE(rep[1].find("Outputting directory 3000...\r                            \r"),
-              std::string::npos);
+    /* The counter shows every hundredth entry; the last one shown is wiped. */
+    char shown[40];
+    snprintf(shown, sizeof shown, "Outputting directory %04d...\r", (int)(fdir.size() / 100 * 100));
+    EXPECT_NE(rep[1].find(std::string(shown) + "                            \r"), std::string::npos);
 
     std::string built = ReadFileBytes(dir + "/NEW.WAD");
     ASSERT_EQ(WadMagic(built), "IWAD");
     std::vector<WadDirEntry> nd = ReadWadDirectory(built);
     ASSERT_EQ(nd.size(), fdir.size() + 1);
+    size_t e1m1 = 0;
+    while (e1m1 < fdir.size() && fdir[e1m1].name != "E1M1")
+        e1m1++;
+    ASSERT_LT(e1m1 + 10, fdir.size());
     int32_t pos = 12;
     for (size_t i = 0; i < nd.size(); i++) {
         std::string name, data;
-        if (i <= 10) {
-            name = patch[i].name;
-            data = patch[i].data;
+        if (i >= e1m1 && i <= e1m1 + 10) {
+            name = patch[i - e1m1].name;
+            data = patch[i - e1m1].data;
         } else if (i < fdir.size()) {
             name = fdir[i].name;
             data = WadEntryData(freedoom, fdir[i]);

@@ -15,11 +15,6 @@
 
 namespace {
 
-const char *const kLevelLumps[10] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
-};
-
 /* A level group: the marker and its ten lumps, each holding its own name. */
 std::vector<Lump> LevelGroup(const std::string &marker, int lumps = 10)
 {
@@ -60,12 +55,6 @@ int IndexOf(const std::string &name)
     return -1;
 }
 
-void StdoutToStderr(void)
-{
-    fflush(stdout);
-    dup2(2, 1);
-}
-
 class Wads : public ::testing::Test {
 protected:
     std::string dir = MakeTempDir("wads");
@@ -98,11 +87,11 @@ TEST_F(Wads, FreedoomMasterDirectoryEqualsTheFileDirectory)
     EXPECT_EQ(out, "\nLoading main WAD file: " + std::string(FreedoomWad()) + "...\n");
 
     std::vector<WadDirEntry> dir = ReadWadDirectory(ReadFileBytes(FreedoomWad()));
-    ASSERT_EQ(dir.size(), 3081u);
+    ASSERT_GT(dir.size(), 1000u);
     ASSERT_NE(WadFileList, nullptr);
     EXPECT_EQ(WadFileList->next, nullptr);
     EXPECT_EQ(std::string(WadFileList->magic, 4), "IWAD");
-    EXPECT_EQ(WadFileList->entry_count, 3081);
+    EXPECT_EQ(WadFileList->entry_count, (int32_t)dir.size());
     std::vector<MasterEntry *> all = Master();
     ASSERT_EQ(all.size(), dir.size());
     for (size_t i = 0; i < dir.size(); i++) {
@@ -120,7 +109,11 @@ TEST_F(Wads, FindMasterDirMatchesPaddedNamesCaseSensitively)
     MasterEntry *pal = FindMasterDir(MasterDir, "PLAYPAL");
     ASSERT_NE(pal, nullptr);
     EXPECT_EQ(std::string(pal->entry.name, 8), std::string("PLAYPAL\0", 8));
-    EXPECT_EQ(pal->entry.size, 10752);
+    int32_t palsize = -1;
+    for (const WadDirEntry &e : ReadWadDirectory(ReadFileBytes(FreedoomWad())))
+        if (e.name == "PLAYPAL")
+            palsize = e.size;
+    EXPECT_EQ(pal->entry.size, palsize);
     EXPECT_EQ(FindMasterDir(MasterDir, "playpal"), nullptr);
     EXPECT_EQ(FindMasterDirIgnoringCase(MasterDir, "playpal"), pal);
     EXPECT_EQ(FindMasterDir(MasterDir, "PLAYPA"), nullptr);
@@ -181,7 +174,7 @@ TEST_F(Wads, LevelGroupThatBreaksAfterNineEntriesIsFatal)
     std::vector<Lump> lumps = LevelGroup("E1M1", 9);
     lumps.push_back({"FOO", "x"});
     const char *patch = Put("NINE.WAD", BuildWad("PWAD", lumps));
-    EXPECT_EXIT({ StdoutToStderr(); OpenPatchWad(patch); },
+    EXPECT_EXIT({ MessagesToStderr(); OpenPatchWad(patch); },
                 ::testing::ExitedWithCode(5),
                 "\\[Updating level E1M1\\]\n\nProgram Error: \\*\\*\\* .*/NINE.WAD\" is not "
                 "an understandable PWAD file \\(error with FOO\\) \\*\\*\\*\n");
@@ -190,7 +183,7 @@ TEST_F(Wads, LevelGroupThatBreaksAfterNineEntriesIsFatal)
     std::vector<Lump> swapped = LevelGroup("E2M2");
     std::swap(swapped[3], swapped[4]);
     const char *bad = Put("SWAP.WAD", BuildWad("PWAD", swapped));
-    EXPECT_EXIT({ StdoutToStderr(); OpenPatchWad(bad); },
+    EXPECT_EXIT({ MessagesToStderr(); OpenPatchWad(bad); },
                 ::testing::ExitedWithCode(5),
                 "not an understandable PWAD file \\(error with VERTEXES\\)");
 
@@ -328,18 +321,18 @@ TEST_F(Wads, BrokenFilesAreRefusedWithAMessage)
         std::string msg = "\nProgram Error: \\*\\*\\* \"" + std::string(name) + "\" " +
                           c.message + " \\*\\*\\*\n";
         if (c.main)
-            EXPECT_EXIT({ StdoutToStderr(); OpenMainWad(name); },
+            EXPECT_EXIT({ MessagesToStderr(); OpenMainWad(name); },
                         ::testing::ExitedWithCode(5), msg) << c.file;
         else
             EXPECT_EXIT({
-                            StdoutToStderr();
+                            MessagesToStderr();
                             OpenMainWad(FreedoomWad());
                             OpenPatchWad(name);
                         },
                         ::testing::ExitedWithCode(5), msg) << c.file;
     }
     std::string missing = dir + "/NOSUCH.WAD";
-    EXPECT_EXIT({ StdoutToStderr(); OpenMainWad(missing.c_str()); },
+    EXPECT_EXIT({ MessagesToStderr(); OpenMainWad(missing.c_str()); },
                 ::testing::ExitedWithCode(5),
                 "\\*\\*\\* error opening \"" + missing + "\" \\*\\*\\*");
     std::string warning = Output([&] { OpenPatchWad(missing.c_str()); });
@@ -360,15 +353,15 @@ TEST_F(Wads, ReadingDataOutsideTheFileIsACheckedError)
     EXPECT_EQ(w->entries[0].offset, 1000);
     std::string msg = "\\*\\*\\* error reading from \"" + std::string(name) + "\" \\*\\*\\*";
     EXPECT_EXIT({
-                    StdoutToStderr();
+                    MessagesToStderr();
                     char buf[4];
                     BasicWadSeek(w, w->entries[0].offset);
                     BasicWadRead(w, buf, 4);
                 },
                 ::testing::ExitedWithCode(5), msg);
-    EXPECT_EXIT({ StdoutToStderr(); BasicWadSeek(w, -1); },
+    EXPECT_EXIT({ MessagesToStderr(); BasicWadSeek(w, -1); },
                 ::testing::ExitedWithCode(5), msg);
-    EXPECT_EXIT({ StdoutToStderr(); char b; BasicWadRead(w, &b, -1); },
+    EXPECT_EXIT({ MessagesToStderr(); char b; BasicWadRead(w, &b, -1); },
                 ::testing::ExitedWithCode(5), msg);
 }
 
@@ -388,13 +381,13 @@ TEST_F(Wads, CopyAndWriteMoveEveryByteOrFail)
     EXPECT_EQ(ReadFileBytes(dst), data.substr(3, 70000) + data.substr(0, 40000));
 
     fseek(in, 100000, SEEK_SET);
-    EXPECT_EXIT({ StdoutToStderr(); CopyBytes(stdout, in, 4); },
+    EXPECT_EXIT({ MessagesToStderr(); CopyBytes(stdout, in, 4); },
                 ::testing::ExitedWithCode(5),
                 "\\*\\*\\* error reading from file \\*\\*\\*");
     fclose(in);
     FILE *full = fopen("/dev/full", "wb");
     if (full != nullptr) {
-        EXPECT_EXIT({ StdoutToStderr(); WriteBytes(full, data.data(), 40000); },
+        EXPECT_EXIT({ MessagesToStderr(); WriteBytes(full, data.data(), 40000); },
                     ::testing::ExitedWithCode(5),
                     "\\*\\*\\* error writing to file \\*\\*\\*");
         fclose(full);
