@@ -164,7 +164,7 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
     WriteFileBytes(dir + "/raw", "raw bytes");
     WriteFileBytes(dir + "/ODD.WAD", BuildWad("PWAD", {{std::string("E\0M1", 4), "x"}}));
     char main[200];
-    snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file)\n", FreedoomWad());
+    snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file for DOOM)\n", FreedoomWad());
     ExpectReplies(dir, {
         {"w", std::string(main)},
         {"r e2m7.wad", "Loading patch WAD file: E2M7.WAD...\n   [Updating level E2M7]\n"},
