@@ -70,6 +70,9 @@ extern const char *MainWad;     /* name of the main WAD file */
 extern const char **PatchWads;  /* patch WADs to open, null-ended; null = none */
 
 extern FILE *logfile;           /* ZAL.LOG, open only in debug mode */
+/* While set, ProgError hands its message here (once: it is cleared first)
+   instead of ending the program; the trap leaves by throwing. */
+extern void (*FatalErrorTrap)(const char *message);
 
 
 /* ------------------------------------------------------------------ */
@@ -174,6 +177,9 @@ extern int16_t NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors;
 extern int16_t MapMinX, MapMinY, MapMaxX, MapMaxY;  /* bounds of the vertices */
 extern int16_t MadeChanges;     /* level changed since load or last save */
 extern int16_t MadeMapChanges;  /* geometry changed: rebuild nodes on save */
+extern int16_t VertexesRenumbered; /* the loader dropped unused vertices ahead
+                                     of used ones: the file's VERTEXES no
+                                     longer matches the LineDefs */
 
 /*
  * A level file may hold SideDef numbers in LineDefs and Sector numbers in

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 FILE *logfile = nullptr;
+void (*FatalErrorTrap)(const char *message) = nullptr;
 
 /* Plain arrays, zero before any constructor runs, so that modules may
    register from their own static initialisers. */
@@ -91,6 +92,17 @@ void ProgError(const char *fmt, ...)
 {
     static int reporting = 0;
     va_list ap;
+
+    /* A trapped error is the caller's to recover from; nothing is released. */
+    if (FatalErrorTrap != nullptr && !reporting) {
+        char message[512];
+        va_start(ap, fmt);
+        vsnprintf(message, sizeof message, fmt, ap);
+        va_end(ap);
+        void (*trap)(const char *) = FatalErrorTrap;
+        FatalErrorTrap = nullptr;
+        trap(message);
+    }
 
     /* An error during the clean-up of another: say it, remove what must
        not stay behind, and stop at once (the other clean-ups may be what

@@ -15,7 +15,7 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "vocabulary/vocabulary.h"
 
 #include <cstring>

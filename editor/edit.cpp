@@ -15,8 +15,8 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
-#include "platform.h"
-#include "keys.h"
+#include "platform/platform.h"
+#include "platform/keys.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 
@@ -142,6 +142,13 @@ void SelectLevel(int16_t *episode, int16_t *mission)
     }
 }
 
+/*
+ * The backup names the WAD records are given.  A record does not own its
+ * name, so they are kept here, for the rest of the run.
+ */
+static char **BackupNames;
+static size_t NumBackupNames;
+
 /* The name with the extension of its last component replaced by ".BAK"
    (or ".BAK" added), in a new block. */
 static char *BackupName(const char *filename)
@@ -197,11 +204,16 @@ static int MoveToBackup(WadFile *wad, const char *answer)
         wad->stream = reopened;
     }
     /* The record keeps the backup's name for the rest of the run. */
+    BackupNames = (char **)ResizeMemory(BackupNames,
+                                        (NumBackupNames + 1) * sizeof *BackupNames);
+    BackupNames[NumBackupNames++] = bak;
     wad->file_name = bak;
     return 1;
 }
 
-char *GetWadFileName(int16_t episode, int16_t mission)
+/* Asks for the output file's name, never the main WAD's; NULL when the
+   user cancels. */
+static char *AskWadFileName(int16_t episode, int16_t mission)
 {
     char *outfile = (char *)GetMemory(80);
     const WadFile *from = Level != nullptr ? Level->wad : nullptr;
@@ -219,17 +231,28 @@ char *GetWadFileName(int16_t episode, int16_t mission)
         FreeMemory(outfile);
         return nullptr;
     }
+    return outfile;
+}
+
+/* Moves the open WAD file that the name would overwrite to its backup;
+   0 (with a notice) when it cannot be moved. */
+static int SetAsideOpenWad(const char *outfile)
+{
     /* An open file named otherwise (another path, other letter case) is
        still the file the saver would destroy while reading from it. */
-    for (WadFile *w = WadFileList; w != nullptr; w = w->next) {
+    for (WadFile *w = WadFileList; w != nullptr; w = w->next)
         if (strcasecmp(w->file_name, outfile) == 0
-            || (w->stream != nullptr && SysFileSame(outfile, w->stream))) {
-            if (!MoveToBackup(w, outfile)) {
-                FreeMemory(outfile);
-                return nullptr;
-            }
-            break;
-        }
+            || (w->stream != nullptr && SysFileSame(outfile, w->stream)))
+            return MoveToBackup(w, outfile);
+    return 1;
+}
+
+char *GetWadFileName(int16_t episode, int16_t mission)
+{
+    char *outfile = AskWadFileName(episode, mission);
+    if (outfile != nullptr && !SetAsideOpenWad(outfile)) {
+        FreeMemory(outfile);
+        return nullptr;
     }
     return outfile;
 }
@@ -504,7 +527,7 @@ static void Zoom(EditorState *st, int step)
 {
     OrigX = (int16_t)(OrigX + (int16_t)((PointerX - ScrCenterX) * Scale));
     OrigY = (int16_t)(OrigY + (int16_t)((ScrCenterY - PointerY) * Scale));
-    Scale = (int16_t)(Scale + step);
+    SetScale(Scale + step);
     OrigX = (int16_t)(OrigX - (int16_t)((PointerX - ScrCenterX) * Scale));
     OrigY = (int16_t)(OrigY - (int16_t)((ScrCenterY - PointerY) * Scale));
     st->redraw = 1;
@@ -707,24 +730,30 @@ static int HasLevelEntries(const MasterEntry *marker)
     return 1;
 }
 
+/* 1 when the level has its marker and ten entries, else 0 with a notice. */
+static int CanTakeLevel(int16_t episode, int16_t mission)
+{
+    char name[16];
+    LevelName(name, sizeof name, episode, mission);
+    MasterEntry *m = FindMasterDir(MasterDir, name);
+    if (m != nullptr && HasLevelEntries(m))
+        return 1;
+    char msg[80];
+    snprintf(msg, sizeof msg, "Level %s is not followed by its ten entries", name);
+    Beep();
+    Notify(-1, -1, msg, "It cannot take the level being edited.");
+    return 0;
+}
+
 /*
- * Saves under another level's name: the chosen level's entries take over
- * the data of the level edited.  Returns 0, changing nothing, when the
- * chosen level is not there or lacks its entries.
+ * Saving under another level's name: the chosen level's entries take over
+ * the data of the level edited (CanTakeLevel has said they are there).
  */
-static int RenameLevel(EditorState *st, int16_t episode, int16_t mission)
+static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
 {
     char name[16];
     LevelName(name, sizeof name, episode, mission);
     MasterEntry *newm = FindMasterDir(MasterDir, name);
-    if (newm == nullptr || !HasLevelEntries(newm)) {
-        char msg[80];
-        snprintf(msg, sizeof msg, "Level %s is not followed by its ten entries",
-                 name);
-        Beep();
-        Notify(-1, -1, msg, "It cannot take the level being edited.");
-        return 0;
-    }
     MasterEntry *oldm = Level;
     st->episode = episode;
     st->mission = mission;
@@ -741,24 +770,33 @@ static int RenameLevel(EditorState *st, int16_t episode, int16_t mission)
         MadeMapChanges = 1;
     }
     Level = newm;
-    return 1;
 }
 
 static void Save(EditorState *st, int other)
 {
-    char *name = GetWadFileName(st->episode, st->mission);
+    if (!other) {
+        char *name = GetWadFileName(st->episode, st->mission);
+        if (name != nullptr)
+            SaveLevelData(name);
+        FreeMemory(name);       /* the saver keeps its own copy */
+        return;
+    }
+    /* The open WAD the name would overwrite is set aside only once the
+       level is known to be one the edited level can become. */
+    char *name = AskWadFileName(st->episode, st->mission);
     if (name == nullptr)
         return;
-    if (other) {
-        int16_t e = st->episode, m = st->mission;
-        SelectLevel(&e, &m);
-        if (m >= 1 && (e != st->episode || m != st->mission)
-            && !RenameLevel(st, e, m)) {
-            FreeMemory(name);
-            return;
-        }
+    int16_t e = st->episode, m = st->mission;
+    SelectLevel(&e, &m);
+    int change = m >= 1 && (e != st->episode || m != st->mission);
+    if ((change && !CanTakeLevel(e, m)) || !SetAsideOpenWad(name)) {
+        FreeMemory(name);
+        return;
     }
+    if (change)
+        RenameLevel(st, e, m);
     SaveLevelData(name);
+    FreeMemory(name);
 }
 
 static void Quit(EditorState *st)
@@ -771,6 +809,7 @@ static void Quit(EditorState *st)
     char *name = GetWadFileName(st->episode, st->mission);
     if (name != nullptr) {
         SaveLevelData(name);
+        FreeMemory(name);       /* the saver keeps its own copy */
         /* A save that did not happen leaves the edits here, not lost. */
         if (!MadeChanges)
             st->leave = 1;
@@ -1162,7 +1201,7 @@ void EditorLoop(int16_t episode, int16_t mission)
         InitialScale = 1;
     if (InitialScale > 20)
         InitialScale = 20;
-    Scale = InitialScale;
+    SetScale(InitialScale);
     CenterMapAroundCoords((int16_t)((int16_t)(MapMinX + MapMaxX) / 2),
                           (int16_t)((int16_t)(MapMinY + MapMaxY) / 2));
     if (UseMouse) {

@@ -15,7 +15,8 @@ void EditLevel(int16_t episode, int16_t mission, int16_t newlevel);
 void SelectLevel(int16_t *episode, int16_t *mission);
 /* Asks for the file to save level ExMy (MAPnn for episode 0) to, never
    the main WAD, moving an open WAD of that name to its .BAK; a GetMemory
-   block the saver frees, or NULL when cancelled. */
+   block the caller frees (with FreeMemory), or NULL when cancelled or the
+   file cannot be moved. */
 char *GetWadFileName(int16_t episode, int16_t mission);
 /* The editor's event loop on the loaded level; returns when the user leaves. */
 void EditorLoop(int16_t episode, int16_t mission);

@@ -22,4 +22,3 @@ void EditObjectsInfo(int16_t, int16_t, int16_t, SelectionList)
 {
     NotAvailable("The object dialog");
 }
-void SaveLevelData(const char *) { NotAvailable("Saving"); }

@@ -29,6 +29,7 @@ int16_t NumThings = 0, NumLineDefs = 0, NumSideDefs = 0, NumVertexes = 0,
         NumSectors = 0;
 int16_t MapMinX = 32767, MapMinY = 32767, MapMaxX = -32768, MapMaxY = -32768;
 int16_t MadeChanges = 0, MadeMapChanges = 0;
+int16_t VertexesRenumbered = 0;
 
 char  **WTexture = nullptr;
 int16_t NumWTexture = 0;
@@ -268,6 +269,8 @@ static void ReadVertexes(const MasterEntry *e, int16_t *used,
     }
     if (kept != NumVertexes)
         ProgError("inconsistency in the Vertexes data\n");
+    /* A gap before the last used vertex moves every later one down. */
+    VertexesRenumbered = (last + 1 != nused);
 
     int16_t next = 0;
     for (int32_t v = 0; v <= last; v++)
@@ -308,6 +311,7 @@ void ReadLevelData(int16_t episode, int16_t mission)
     /* A level still loaded would leak; the caller normally released it. */
     ForgetLevelData();
     ObjectsNeeded(0);
+    VertexesRenumbered = 0;
     char name[16];
     LevelName(name, sizeof name, episode, mission);
     DisplayMessage(-1, -1, "Reading data for level %s...", name);

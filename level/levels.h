@@ -25,10 +25,27 @@ void ReadLevelData(int16_t episode, int16_t mission);
 /* Releases the five arrays (and their swap files); counts become 0.  Level,
    the bounds and the change flags stay. */
 void ForgetLevelData(void);
-/* Writes the level as a patch WAD holding just it (rebuilding NODES,
-   REJECT and BLOCKMAP when the map changed and the user agrees) and
-   merges that file into the master directory. */
+/*
+ * Writes the level as a patch WAD holding just it (rebuilding NODES,
+ * REJECT and BLOCKMAP when the map changed and the user agrees, or at once
+ * when Expert) and merges that file into the master directory.  The file is
+ * written beside outfile and renamed into place when complete: a save that
+ * fails or is refused leaves the old file and the level as they were and
+ * says why in a notice.  The caller keeps its buffer.
+ */
 void SaveLevelData(const char *outfile);
+/* Writes the Node tree in post-order, numbering Nodes from NumNodes on. */
+void SaveNodes(FILE *file, Node *node);
+/* Frees the Node tree below and including node (NULL is ignored). */
+void ForgetNodes(Node *node);
+/*
+ * The BLOCKMAP entry, as 16-bit words, of the LineDefs over the map bounds
+ * MapMinX .. MapMaxY, which must span less than 32768 units and leave the
+ * origin within 16 bits; its word count goes to *nwords (offsets past
+ * 65535 then wrap: the caller refuses such a count).  Free the block with
+ * FreeFarMemory.
+ */
+uint16_t *BuildBlockMap(int32_t *nwords);
 
 
 /*

@@ -14,7 +14,7 @@
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
 #include "memory/memory_testing.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -23,6 +23,8 @@
 #include "memory/memory.h"
 #include "objects/objects.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
 
@@ -55,6 +57,15 @@ static struct {
     int32_t  numnodes;          /* Nodes made so far */
     Seg    **seg;               /* scratch: the list's Segs */
     int32_t *sx, *sy, *ex, *ey; /* scratch: their ends */
+    int32_t *dir;               /* scratch: signs of their extents */
+    int32_t *first, *next;      /* scratch: candidates grouped by line */
+    int32_t *cost;              /* scratch: each candidate's cost */
+    int32_t *ka, *kb;           /* scratch: each line's direction, */
+    int64_t *kc;                /* and its place */
+    int32_t *slot;              /* scratch: hash table of the lines */
+    int32_t *lox, *hix, *loy, *hiy; /* scratch: sorted extents */
+    int64_t *order;             /* scratch: lines by their bound */
+    int32_t *crossing;          /* scratch: the Segs crossing a line */
 } B;
 
 /* The Vertices that Seg numbers refer to: the build's, or the level's. */
@@ -100,7 +111,7 @@ static void FreeNodeTree(Node *node)
 /* Progress display                                                    */
 /* ------------------------------------------------------------------ */
 
-void ShowProgress(int16_t what)
+static void DrawProgress(int16_t what)
 {
     if (UseMouse)
         HideMousePointer();
@@ -139,6 +150,40 @@ void ShowProgress(int16_t what)
     }
     if (UseMouse)
         ShowMousePointer();
+}
+
+/*
+ * During a build the Vertices and Segs boxes are redrawn at most every
+ * 20 ms: the screen is shown ten times a second at most, and drawing every
+ * count cost a quarter of the build.  The build ends by drawing the counts
+ * it left, so the screen ends as if each had been drawn.
+ */
+static std::chrono::steady_clock::time_point LastDrawn[2];
+static int Pending[2];          /* 0 Vertices, 1 Segs and SSectors */
+
+void ShowProgress(int16_t what)
+{
+    if (B.active && (what == KIND_VERTEX || what == KIND_SSECTOR)) {
+        int k = what == KIND_VERTEX ? 0 : 1;
+        auto now = std::chrono::steady_clock::now();
+        if (now - LastDrawn[k] < std::chrono::milliseconds(20)) {
+            Pending[k] = 1;
+            return;
+        }
+        LastDrawn[k] = now;
+        Pending[k] = 0;
+    }
+    DrawProgress(what);
+}
+
+/* Draws the counts the build has not shown yet. */
+static void FlushProgress(void)
+{
+    for (int k = 0; k < 2; k++)
+        if (Pending[k]) {
+            Pending[k] = 0;
+            DrawProgress(k == 0 ? KIND_VERTEX : KIND_SSECTOR);
+        }
 }
 
 /* ------------------------------------------------------------------ */
@@ -228,9 +273,11 @@ static int16_t TruncTo16(double v)
  * partition, and (x3, y3)-(x4, y4), the other Seg.  A point within 7 units
  * of an end in both axes would make a piece too short to keep: refused.
  */
-static int Intersect(int16_t *x, int16_t *y, int16_t x1, int16_t y1,
-                     int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                     int16_t x4, int16_t y4)
+/* The crossing point of the two lines, truncated into 16 bits; 0 when
+   they are parallel (x and y untouched). */
+static int CrossingPoint(int16_t *x, int16_t *y, int16_t x1, int16_t y1,
+                         int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                         int16_t x4, int16_t y4)
 {
     double dx1 = (int16_t)(x2 - x1), dy1 = (int16_t)(y2 - y1);
     double dx2 = (int16_t)(x4 - x3), dy2 = (int16_t)(y4 - y3);
@@ -241,12 +288,28 @@ static int Intersect(int16_t *x, int16_t *y, int16_t x1, int16_t y1,
     double c2 = y3 * dx2 - x3 * dy2;
     *x = TruncTo16((dx1 * c2 - dx2 * c1) / det);
     *y = TruncTo16((dy1 * c2 - dy2 * c1) / det);
-    const int16_t ends[4][2] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
-    for (const auto &v : ends)
-        if (v[0] - 7 <= *x && *x <= v[0] + 7 && v[1] - 7 <= *y
-            && *y <= v[1] + 7)
-            return 0;
     return 1;
+}
+
+/* A point within 7 units of (vx, vy) in both axes. */
+static inline int Near(int32_t vx, int32_t vy, int16_t x, int16_t y)
+{
+    return vx - 7 <= x && x <= vx + 7 && vy - 7 <= y && y <= vy + 7;
+}
+
+/*
+ * The crossing point of the lines through (x1, y1)-(x2, y2), the
+ * partition, and (x3, y3)-(x4, y4), the other Seg.  A point within 7 units
+ * of an end in both axes would make a piece too short to keep: refused.
+ */
+static int Intersect(int16_t *x, int16_t *y, int16_t x1, int16_t y1,
+                     int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                     int16_t x4, int16_t y4)
+{
+    if (!CrossingPoint(x, y, x1, y1, x2, y2, x3, y3, x4, y4))
+        return 0;
+    return !Near(x1, y1, *x, *y) && !Near(x2, y2, *x, *y)
+           && !Near(x3, y3, *x, *y) && !Near(x4, y4, *x, *y);
 }
 
 int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
@@ -263,63 +326,311 @@ int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
 /* Partition search                                                    */
 /* ------------------------------------------------------------------ */
 
+/* Segs classified at a time; the cut-off is looked at between blocks. */
+enum { BLOCK = 128 };
+
+/* The classification loop is the builder's hot spot: it is compiled for
+   vectors, with a wider form chosen at run time where the processor has
+   it. */
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define VECTOR_LOOP \
+    __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#elif defined(__x86_64__)
+#define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_LOOP
+#endif
+
 /*
- * The search over the n Segs in the scratch arrays: each is tried as the
- * partition line against all, in list order, and the first of the
- * cheapest wins.  A candidate is dropped as soon as its partial cost
- * exceeds the best, since costs only grow.  Offsets from the candidate's
- * start are exact here.  Returns the winner's index, or -1.
+ * Classifies Segs j0 .. j1 - 1 against the line through (x0, y0) with
+ * extent (dx, dy): counts those wholly right and wholly left, and marks
+ * those that cross it in cross[] (their count returned).  Offsets from the
+ * line's start are exact.  Written without branches so that it runs on
+ * vectors; dir[] and way hold the signs of the extents as 2 bits.
+ */
+VECTOR_LOOP
+static int32_t ClassifyBlock(int32_t j0, int32_t j1, int32_t x0, int32_t y0,
+                             int32_t dx, int32_t dy, int32_t way,
+                             int32_t *rightp, int32_t *leftp,
+                             int32_t *__restrict cross)
+{
+    const int32_t *__restrict sx = B.sx, *__restrict sy = B.sy;
+    const int32_t *__restrict ex = B.ex, *__restrict ey = B.ey;
+    const int32_t *__restrict dir = B.dir;
+    int32_t right = 0, left = 0, crossing = 0;
+    for (int32_t j = j0; j < j1; j++) {
+        const int32_t a = (sx[j] - x0) * dy, b = (sy[j] - y0) * dx;
+        const int32_t c = (ex[j] - x0) * dy, d = (ey[j] - y0) * dx;
+        const int32_t ps = a > b, ns = a < b, pe = c > d, ne = c < d;
+        const int32_t x = (ps & ne) | (ns & pe);
+        const int32_t on = (ps | ns | pe | ne) ^ 1;
+        const int32_t same = dir[j] == way;
+        const int32_t r = (x ^ 1) & (ps | ((ns ^ 1) & pe) | (on & same));
+        right += r;
+        left += (x | r) ^ 1;
+        crossing += x;
+        cross[j - j0] = x;
+    }
+    *rightp = right;
+    *leftp = left;
+    return crossing;
+}
+
+/*
+ * The partition search gives the first of the cheapest candidates in list
+ * order.  A candidate's cost depends on its line and, through the 7-unit
+ * refusal, on its own two ends; so the candidates on one line (either
+ * way round: right and left swap, their larger count stays) share one
+ * scan, and each gets its own count of the crossings its ends let through.
+ * The crossing point itself is the same for all of them: it is the
+ * quotient of two exact integers that scale together with the candidate's
+ * extent.  Candidates without length are tried one by one.
+ *
+ * A scan is dropped as soon as its partial cost, which only grows, exceeds
+ * the best cost of the candidates before it: no candidate of that line can
+ * win then.  It is looked at between blocks, a little later than it could
+ * be, never earlier.
+ */
+static const int32_t Lost = 0x7FFFFFFF;     /* a candidate that cannot win */
+
+static int32_t Gcd(int32_t a, int32_t b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+        int32_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+/*
+ * Groups the candidates by line: B.next chains the members of a line from
+ * its first member (B.first[i] is that member, or -1 for a Seg without
+ * length).  B.cost[i] := Lost - 1, not yet known.
+ */
+static void GroupByLine(int32_t n)
+{
+    uint32_t size = 1;
+    while (size < 2 * (uint32_t)n)
+        size <<= 1;
+    for (uint32_t h = 0; h < size; h++)
+        B.slot[h] = -1;
+    for (int32_t i = 0; i < n; i++) {
+        B.cost[i] = Lost - 1;
+        B.next[i] = -1;
+        int32_t dx = (int16_t)(B.ex[i] - B.sx[i]);
+        int32_t dy = (int16_t)(B.ey[i] - B.sy[i]);
+        if (dx == 0 && dy == 0) {
+            B.first[i] = -1;
+            continue;
+        }
+        int32_t g = Gcd(dx, dy), ka = dx / g, kb = dy / g;
+        if (ka < 0 || (ka == 0 && kb < 0)) {
+            ka = -ka;
+            kb = -kb;
+        }
+        int64_t kc = (int64_t)ka * B.sy[i] - (int64_t)kb * B.sx[i];
+        B.ka[i] = ka;
+        B.kb[i] = kb;
+        B.kc[i] = kc;
+        uint64_t hash = ((uint64_t)(uint32_t)ka * 0x9E3779B97F4A7C15ULL)
+                        ^ ((uint64_t)(uint32_t)kb * 0xC2B2AE3D27D4EB4FULL)
+                        ^ ((uint64_t)kc * 0x165667B19E3779F9ULL);
+        uint32_t h = (uint32_t)(hash >> 32) & (size - 1);
+        for (;; h = (h + 1) & (size - 1)) {
+            int32_t f = B.slot[h];
+            if (f < 0) {
+                B.slot[h] = i;
+                B.first[i] = i;
+                break;
+            }
+            if (B.ka[f] == ka && B.kb[f] == kb && B.kc[f] == kc) {
+                B.first[i] = f;
+                B.next[i] = B.next[f];
+                B.next[f] = i;
+                break;
+            }
+        }
+    }
+}
+
+/*
+ * Scans all n Segs against the line of candidate i and sets the cost of
+ * i and of every other candidate on its line (Lost for those that cannot
+ * win against best_cost, or have no Seg on one side).
+ */
+static void CostLine(int32_t n, int32_t i, int32_t best_cost)
+{
+    const int32_t *sx = B.sx, *sy = B.sy, *ex = B.ex, *ey = B.ey;
+    int32_t cross[BLOCK];
+    const int32_t x0 = sx[i], y0 = sy[i];
+    const int32_t dx = (int16_t)(ex[i] - x0), dy = (int16_t)(ey[i] - y0);
+    const int32_t way = (dx > 0) | (dy > 0) << 1;
+    const int32_t diag = (dx != 0 && dy != 0) ? 1 : 0;
+    /* First the sides, which are cheap, and the crossing Segs noted. */
+    int32_t right = 0, left = 0, crossings = 0;
+    for (int32_t j0 = 0; j0 < n; j0 += BLOCK) {
+        const int32_t j1 = j0 + BLOCK < n ? j0 + BLOCK : n;
+        int32_t r, l;
+        if (ClassifyBlock(j0, j1, x0, y0, dx, dy, way, &r, &l, cross))
+            for (int32_t j = j0; j < j1; j++)
+                if (cross[j - j0])
+                    B.crossing[crossings++] = j;
+        right += r;
+        left += l;
+        if ((right > left ? right : left) + 8 * diag > best_cost) {
+            for (int32_t m = i; m >= 0; m = B.next[m])
+                B.cost[m] = Lost;
+            return;
+        }
+    }
+    /* Then the crossing points, each of which costs every candidate whose
+       ends do not refuse it 9 more; each member's count is kept in its
+       cost meanwhile.  common counts those that cost all of them. */
+    const int32_t most = right > left ? right : left;
+    int32_t members = 0;
+    for (int32_t m = i; m >= 0; m = B.next[m], members++)
+        B.cost[m] = 0;
+    int32_t common = 0;
+    for (int32_t k = 0; k < crossings; k++) {
+        const int32_t j = B.crossing[k];
+        int16_t x, y;
+        if (!CrossingPoint(&x, &y, (int16_t)x0, (int16_t)y0, (int16_t)ex[i],
+                           (int16_t)ey[i], (int16_t)sx[j], (int16_t)sy[j],
+                           (int16_t)ex[j], (int16_t)ey[j])
+            || Near(sx[j], sy[j], x, y) || Near(ex[j], ey[j], x, y))
+            continue;
+        int32_t taken = 0;
+        for (int32_t m = i; m >= 0; m = B.next[m])
+            if (!Near(sx[m], sy[m], x, y) && !Near(ex[m], ey[m], x, y)) {
+                B.cost[m]++;
+                taken++;
+            }
+        if (taken == members
+            && most + 9 * ++common + 8 * diag > best_cost) {
+            for (int32_t m = i; m >= 0; m = B.next[m])
+                B.cost[m] = Lost;
+            return;
+        }
+    }
+    for (int32_t m = i; m >= 0; m = B.next[m]) {
+        const int32_t acc = B.cost[m];
+        B.cost[m] = (right + acc > 0 && left + acc > 0)
+                        ? most + acc + 8 * (diag + acc)
+                        : Lost;
+    }
+}
+
+/* Takes the costs of candidate i's line into the best (cost, then list
+   position): the order in which lines are costed does not matter. */
+static void TakeBest(int32_t i, int32_t *best, int32_t *best_cost)
+{
+    for (int32_t m = i; m >= 0; m = B.next[m])
+        if (B.cost[m] < *best_cost
+            || (B.cost[m] == *best_cost && *best >= 0 && m < *best)) {
+            *best = m;
+            *best_cost = B.cost[m];
+        }
+}
+
+/*
+ * Sorts n coordinates, with spare room for n more: two passes of a radix
+ * sort on the offsets from the smallest, which fit 16 bits in a level the
+ * builder takes.
+ */
+static void SortCoordinates(int32_t *a, int32_t n, int32_t *spare)
+{
+    if (n < 64) {
+        std::sort(a, a + n);
+        return;
+    }
+    int32_t lo = a[0], hi = a[0];
+    for (int32_t j = 1; j < n; j++) {
+        lo = a[j] < lo ? a[j] : lo;
+        hi = a[j] > hi ? a[j] : hi;
+    }
+    if (hi - lo > 0xFFFF) {
+        std::sort(a, a + n);
+        return;
+    }
+    int32_t *from = a, *to = spare;
+    for (int shift = 0; shift < 16; shift += 8) {
+        int32_t count[257] = {0};
+        for (int32_t j = 0; j < n; j++)
+            count[((from[j] - lo) >> shift & 0xFF) + 1]++;
+        for (int k = 0; k < 256; k++)
+            count[k + 1] += count[k];
+        for (int32_t j = 0; j < n; j++)
+            to[count[(from[j] - lo) >> shift & 0xFF]++] = from[j];
+        std::swap(from, to);
+    }
+}
+
+/* The number of values of the sorted array below v, and not above v. */
+static int32_t CountBelow(const int32_t *sorted, int32_t n, int32_t v)
+{
+    return (int32_t)(std::lower_bound(sorted, sorted + n, v) - sorted);
+}
+
+static int32_t CountNotAbove(const int32_t *sorted, int32_t n, int32_t v)
+{
+    return (int32_t)(std::upper_bound(sorted, sorted + n, v) - sorted);
+}
+
+/*
+ * The search over the n Segs in the scratch arrays: the winner's index,
+ * or -1.  Horizontal and vertical lines come first, cheapest bound first:
+ * the Segs wholly on one side of such a line are counted from the sorted
+ * extents of all Segs without a scan, and a line whose larger count
+ * already exceeds the best cost is not scanned at all.  The rest (diagonal
+ * lines, Segs without length) follow in list order.
  */
 static int32_t SearchPartition(int32_t n)
 {
-    const int32_t *sx = B.sx, *sy = B.sy, *ex = B.ex, *ey = B.ey;
+    GroupByLine(n);
+    for (int32_t j = 0; j < n; j++) {
+        B.lox[j] = B.sx[j] < B.ex[j] ? B.sx[j] : B.ex[j];
+        B.hix[j] = B.sx[j] < B.ex[j] ? B.ex[j] : B.sx[j];
+        B.loy[j] = B.sy[j] < B.ey[j] ? B.sy[j] : B.ey[j];
+        B.hiy[j] = B.sy[j] < B.ey[j] ? B.ey[j] : B.sy[j];
+    }
+    int32_t *spare = (int32_t *)B.order;
+    for (int32_t *a : {B.lox, B.hix, B.loy, B.hiy})
+        SortCoordinates(a, n, spare);
+    int32_t axis = 0;
+    for (int32_t i = 0; i < n; i++) {
+        if (B.first[i] != i)
+            continue;
+        int32_t beyond, before;
+        if (B.sx[i] == B.ex[i]) {
+            beyond = n - CountNotAbove(B.lox, n, B.sx[i]);
+            before = CountBelow(B.hix, n, B.sx[i]);
+        } else if (B.sy[i] == B.ey[i]) {
+            beyond = n - CountNotAbove(B.loy, n, B.sy[i]);
+            before = CountBelow(B.hiy, n, B.sy[i]);
+        } else
+            continue;
+        B.order[axis++] = (int64_t)(beyond > before ? beyond : before) << 32 | i;
+    }
+    std::sort(B.order, B.order + axis);
+
     int32_t best = -1;
     int32_t best_cost = 0x7FFF;
+    for (int32_t k = 0; k < axis; k++) {
+        if ((int32_t)(B.order[k] >> 32) > best_cost)
+            break;
+        int32_t i = (int32_t)(B.order[k] & 0x7FFFFFFF);
+        CostLine(n, i, best_cost);
+        TakeBest(i, &best, &best_cost);
+    }
     for (int32_t i = 0; i < n; i++) {
-        const int32_t x0 = sx[i], y0 = sy[i];
-        const int32_t dx = (int16_t)(ex[i] - x0);
-        const int32_t dy = (int16_t)(ey[i] - y0);
-        int32_t splits = (dx != 0 && dy != 0) ? 1 : 0;
-        int32_t right = 0, left = 0;
-        for (int32_t j = 0; j < n; j++) {
-            if (j == i) {
-                right++;
-                continue;
-            }
-            const int32_t a = (sx[j] - x0) * dy, b = (sy[j] - y0) * dx;
-            const int32_t c = (ex[j] - x0) * dy, d = (ey[j] - y0) * dx;
-            if (a != b && c != d && (a > b) != (c > d)) {
-                int16_t x, y;
-                if (Intersect(&x, &y, (int16_t)x0, (int16_t)y0,
-                              (int16_t)ex[i], (int16_t)ey[i],
-                              (int16_t)sx[j], (int16_t)sy[j],
-                              (int16_t)ex[j], (int16_t)ey[j])) {
-                    splits++;
-                    right++;
-                    left++;
-                }
-            } else if (a > b || (a == b && c > d)) {
-                right++;
-            } else if (a == b && c == d) {
-                int32_t sdx = (int16_t)(ex[j] - sx[j]);
-                int32_t sdy = (int16_t)(ey[j] - sy[j]);
-                if ((sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0))
-                    right++;
-                else
-                    left++;
-            } else {
-                left++;
-            }
-            if ((right > left ? right : left) + 8 * splits > best_cost)
-                break;
-        }
-        if (right > 0 && left > 0) {
-            int32_t cost = (right > left ? right : left) + 8 * splits;
-            if (cost < best_cost) {
-                best = i;
-                best_cost = cost;
-            }
-        }
+        if (B.first[i] == i ? (B.sx[i] == B.ex[i] || B.sy[i] == B.ey[i])
+                            : B.first[i] >= 0)
+            continue;
+        CostLine(n, i, best_cost);
+        TakeBest(i, &best, &best_cost);
     }
     return best;
 }
@@ -335,6 +646,8 @@ static int32_t LoadScratch(Seg *list)
         B.sy[n] = v[s->start_vertex].y;
         B.ex[n] = v[s->end_vertex].x;
         B.ey[n] = v[s->end_vertex].y;
+        int16_t dx = (int16_t)(B.ex[n] - B.sx[n]), dy = (int16_t)(B.ey[n] - B.sy[n]);
+        B.dir[n] = (dx > 0) | (dy > 0) << 1;
     }
     return n;
 }
@@ -342,9 +655,12 @@ static int32_t LoadScratch(Seg *list)
 static void FreeScratch(void)
 {
     FreeFarMemory(B.seg);
-    FreeFarMemory(B.sx);
+    FreeFarMemory(B.kc);
     B.seg = nullptr;
-    B.sx = B.sy = B.ex = B.ey = nullptr;
+    B.sx = B.sy = B.ex = B.ey = B.dir = nullptr;
+    B.first = B.next = B.cost = B.ka = B.kb = B.slot = nullptr;
+    B.lox = B.hix = B.loy = B.hiy = B.crossing = nullptr;
+    B.kc = B.order = nullptr;
 }
 
 /* Gives the scratch arrays room for count Segs; 0 when memory ran out. */
@@ -352,13 +668,34 @@ static int AllocScratch(int32_t count)
 {
     FreeScratch();
     B.capsegs = count;
+    uint32_t slots = 1;
+    while (slots < 2 * (uint32_t)count)
+        slots <<= 1;
+    /* Two 64-bit arrays of count, fifteen 32-bit, the hash table. */
+    uint64_t bytes = (uint64_t)count * (2 * 8 + 15 * 4) + (uint64_t)slots * 4;
     B.seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
-    B.sx = (int32_t *)TryGetFarMemory((uint32_t)(count * 4 * sizeof(int32_t)));
+    B.sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
+                                 : nullptr;
     if (B.seg == nullptr || B.sx == nullptr)
         return 0;
+    B.kc = (int64_t *)B.sx;     /* the 64-bit arrays first, for alignment */
+    B.order = B.kc + count;
+    B.sx = (int32_t *)(B.order + count);
     B.sy = B.sx + count;
     B.ex = B.sy + count;
     B.ey = B.ex + count;
+    B.dir = B.ey + count;
+    B.first = B.dir + count;
+    B.next = B.first + count;
+    B.cost = B.next + count;
+    B.ka = B.cost + count;
+    B.kb = B.ka + count;
+    B.lox = B.kb + count;
+    B.hix = B.lox + count;
+    B.loy = B.hix + count;
+    B.hiy = B.loy + count;
+    B.crossing = B.hiy + count;
+    B.slot = B.crossing + count;
     return 1;
 }
 
@@ -829,6 +1166,7 @@ Node *CreateNodes(Seg *list)
         return nullptr;
     }
     Node *root = DivideSegList(list);
+    FlushProgress();
     if (root && !CommitVertices()) {
         FailMemory();
         FreeNodeTree(root);

@@ -159,6 +159,31 @@ FILE *SysFileCreate(const char *name, const char *mode)
     return fopen(CreatePath(name).c_str(), m.c_str());
 }
 
+FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
+{
+    std::string p = CreatePath(name);
+    size_t slash = p.rfind('/');
+    std::string tmpl = (slash == std::string::npos ? "" : p.substr(0, slash + 1))
+                       + ".zal-XXXXXX";
+    if (tmpl.size() + 1 > size)
+        return nullptr;
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        return nullptr;
+    /* mkstemp makes the file private; give it the mode a created file has. */
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE *f = fdopen(fd, "wb");
+    if (f == nullptr) {
+        close(fd);
+        unlink(tmpl.c_str());
+        return nullptr;
+    }
+    memcpy(tmpname, tmpl.c_str(), tmpl.size() + 1);
+    return f;
+}
+
 int SysFileRename(const char *from, const char *to)
 {
     std::string src = ExistingPath(from);

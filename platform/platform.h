@@ -57,6 +57,14 @@ FILE *SysFileOpen(const char *name, const char *mode);
 /* Creates (or truncates) a file under exactly the name given ('\\' = '/'). */
 FILE *SysFileCreate(const char *name, const char *mode);
 
+/*
+ * Creates a new file exclusively, with a unique name, in the folder where
+ * 'name' would be created (folders resolved as SysFileCreate does), so that
+ * it can be renamed over 'name' once complete; stores its name (at most
+ * size - 1 characters).  Returns the open binary stream, or NULL.
+ */
+FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size);
+
 /* Rename (from an existing file, to a name as given) and delete; 0 on success. */
 int SysFileRename(const char *from, const char *to);
 int SysFileRemove(const char *name);

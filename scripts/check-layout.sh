@@ -5,6 +5,7 @@
 #  - only platform/ includes SDL;
 #  - zal.h includes no header of ZAL's, and a module's header includes
 #    zal.h, headers of its own folder and headers of the modules below it;
+#  - every other header of ZAL's is included with its folder;
 #  - hooks for tests (*_testing.h) are included by the tests and by their
 #    own folder only.
 # Prints each breach and exits 1 when there is one.
@@ -65,9 +66,8 @@ for h in $(find $LAYERS -name '*.h' 2>/dev/null | sort); do
     mine=$(layer_of "$dir")
     for inc in $(sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$h"); do
         case "$inc" in
-        zal.h) continue ;;
         */*) ;;
-        *) fail "$h includes \"$inc\" without its folder"; continue ;;
+        *) continue ;;
         esac
         idir=${inc%%/*}
         [ "$idir" = "$dir" ] && continue
@@ -77,6 +77,14 @@ for h in $(find $LAYERS -name '*.h' 2>/dev/null | sort); do
         elif [ "$theirs" -ge "$mine" ]; then
             fail "$h includes \"$inc\" of a module not below $dir"
         fi
+    done
+done
+
+# Every header but zal.h is named with its folder, so that the layering
+# above cannot be passed by.
+for f in $sources; do
+    for inc in $(sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"/]+)".*/\1/p' "$f"); do
+        [ "$inc" = zal.h ] || fail "$f includes \"$inc\" without its folder"
     done
 done
 

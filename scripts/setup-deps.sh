@@ -5,7 +5,12 @@ set -e
 
 PACKAGES="cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
 libsdl2-dev libpng-dev freedoom chocolate-doom xvfb xauth \
-zdbsp clang libclang-rt-14-dev"
+zdbsp clang"
+
+# The fuzzing runtime of the release's own clang (14 on Debian 12).
+clang_major=$(apt-cache policy clang 2>/dev/null |
+    sed -n 's/^ *Candidate: *\([0-9]*:\)\{0,1\}\([0-9][0-9]*\).*/\2/p')
+PACKAGES="$PACKAGES libclang-rt-${clang_major:-14}-dev"
 
 missing=""
 for p in $PACKAGES; do

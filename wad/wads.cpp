@@ -207,15 +207,15 @@ int ParseLevelName(const char *name, int16_t *episode, int16_t *mission)
     return 0;
 }
 
-/* The entries that follow a level's marker. */
-static int IsLevelLump(const char name[9])
+/* One of the ten entries that follow a level's marker. */
+static int IsLevelEntry(const char name[9])
 {
-    static const char *const lumps[] = {
+    static const char *const names[] = {
         "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-        "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+        "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"
     };
-    for (const char *l : lumps)
-        if (strcmp(name, l) == 0)
+    for (const char *n : names)
+        if (strcmp(name, n) == 0)
             return 1;
     return 0;
 }
@@ -247,31 +247,30 @@ void OpenPatchWad(const char *filename)
     }
 
     int levelentries = 0;               /* entries of a level group to come */
-    int newlevel = 0;                   /* ... of a level added just now */
+    int newentries = 0;                 /* entries of a new level to come */
     MasterEntry *cur = nullptr;
     for (int32_t n = 0; n < wad->entry_count; n++) {
         const DirEntry *entry = &wad->entries[n];
         char name[9];
         EntryName(name, entry->name);
         MasterEntry *m;
-        if (newlevel > 0 && IsLevelLump(name)) {
-            /*
-             * A level new to the master directory brings its entries with
-             * it: looked up by name, they would replace the first entries of
-             * their names, which belong to another level.
-             */
+        if (newentries > 0 && !IsLevelEntry(name))
+            newentries = 0;
+        if (newentries > 0) {
+            /* A new level brings its own entries: they must not replace
+               the first level's entries of the same names. */
+            printf("   [Adding new entry %s]\n", name);
             m = AppendMasterEntry(&last, wad, entry);
             first.emplace(name, m);
-            newlevel--;
+            newentries--;
         } else if (levelentries == 0) {
-            newlevel = 0;
             auto it = first.find(name);
             if (it == first.end()) {
                 printf("   [Adding new entry %s]\n", name);
                 m = AppendMasterEntry(&last, wad, entry);
                 first.emplace(name, m);
                 if (IsLevelName(name))
-                    newlevel = 10;
+                    newentries = 10;
             } else if (IsLevelName(name)) {
                 printf("   [Updating level %s]\n", name);
                 m = it->second;

@@ -475,10 +475,10 @@ TEST_F(ChecksTest, EscStopsTheTextureCheckAtTheFirstReport)
 
 TEST_F(ChecksTest, TextureNamesAreLookedUpIgnoringCase)
 {
-    char flats[][9] = {"CEIL1", "FLAT1"};
-    char walls[][9] = {"-", "STARTAN3"};
-    char *flatlist[] = {flats[0], flats[1]};
-    char *walllist[] = {walls[0], walls[1]};
+    static char flats[][9] = {"CEIL1", "FLAT1"};
+    static char walls[][9] = {"-", "STARTAN3"};
+    static char *flatlist[] = {flats[0], flats[1]};
+    static char *walllist[] = {walls[0], walls[1]};
     struct {
         const char *name;
         char **list;
@@ -503,10 +503,10 @@ TEST_F(ChecksTest, TextureNamesAreLookedUpIgnoringCase)
 
 TEST_F(ChecksTest, InvalidNamesAreShownWhole)
 {
-    char flats[][9] = {"CEIL1", "FLAT1"};
-    char walls[][9] = {"-", "STARTAN3"};
-    char *flatlist[] = {flats[0], flats[1]};
-    char *walllist[] = {walls[0], walls[1]};
+    static char flats[][9] = {"CEIL1", "FLAT1"};
+    static char walls[][9] = {"-", "STARTAN3"};
+    static char *flatlist[] = {flats[0], flats[1]};
+    static char *walllist[] = {walls[0], walls[1]};
     FTexture = flatlist;
     NumFTexture = 2;
     WTexture = walllist;
@@ -543,6 +543,69 @@ TEST_F(ChecksTest, InvalidNamesAreShownWhole)
     EXPECT_TRUE(ShowsText(x + 10, y + 18, "Invalid upper texture in SideDef #1",
                           WHITE));
     EXPECT_TRUE(ShowsText(x + 10, y + 28, line, WHITE));
+}
+
+/* ---------------- showing the fault ---------------- */
+
+TEST_F(ChecksTest, EscShowsTheFaultyObjectOtherKeysLeaveTheView)
+{
+    static char flats[][9] = {"CEIL1", "FLAT1"};
+    static char walls[][9] = {"-", "STARTAN3"};
+    static char *flatlist[] = {flats[0], flats[1]};
+    static char *walllist[] = {walls[0], walls[1]};
+    FTexture = flatlist;
+    NumFTexture = 2;
+    WTexture = walllist;
+    NumWTexture = 2;
+    int16_t savedscale = Scale;
+    struct {
+        void (*check)(void);
+        void (*spoil)(void);
+        int16_t kind, objnum;
+        bool fatal;
+        int reports;
+    } cases[] = {
+        {CheckSectors, [] { DeleteObject(KIND_LINEDEF, 3); }, KIND_VERTEX, 0,
+         false, 2},
+        {CheckCrossReferences, [] { LineDefs[2].start_vertex = 3; },
+         KIND_LINEDEF, 2, true, 1},
+        {CheckTextures, [] { Sectors[0].ceiling_height = -8; }, KIND_SECTOR,
+         0, false, 1},
+        {CheckTextures, [] { SetName(SideDefs[1].normal_texture, "-"); },
+         KIND_LINEDEF, 1, false, 1},
+        {CheckTextureNames, [] { SetName(SideDefs[3].upper_texture, "BAD"); },
+         KIND_SIDEDEF, 3, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " #"
+                                        << c.objnum);
+        for (bool esc : {true, false}) {
+            ClearLevel();
+            AddSector();
+            AddSquare(1000, 2000, 512, 0);
+            ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
+            c.spoil();
+            OrigX = -3000;
+            OrigY = -3000;
+            Scale = 4;
+            RunCheck(c.check, esc ? "key Esc" : Keys(c.reports, "x"));
+            if (esc || c.fatal) {
+                int16_t x, y;
+                GetObjectCoords(c.kind, c.objnum, &x, &y);
+                if (c.kind == KIND_SECTOR) {
+                    EXPECT_EQ(GetCurObject(KIND_SECTOR, OrigX, OrigY, OrigX,
+                                           OrigY), c.objnum);
+                } else {
+                    EXPECT_EQ(std::make_pair(OrigX, OrigY),
+                              std::make_pair(x, y)) << esc;
+                }
+            } else {
+                EXPECT_EQ(OrigX, -3000);
+                EXPECT_EQ(OrigY, -3000);
+            }
+        }
+    }
+    Scale = savedscale;
 }
 
 /* ---------------- the menu ---------------- */

@@ -5,6 +5,8 @@
  */
 #include "dialogs.h"
 #include "level/levels.h"
+#include "level/leveltest.h"
+#include "support/doomplay.h"
 #include "wad/wads.h"
 
 #include <map>
@@ -238,6 +240,107 @@ TEST_F(FreedoomChecks, EveryCheckOnEveryLevel)
             EXPECT_EQ(opened, want.opened);
         }
     }
+}
+
+/*
+ * The levels the cross-reference check repairs (found above), repaired in
+ * Expert mode, saved with the nodes rebuilt and played in Chocolate Doom.
+ */
+TEST_F(FreedoomChecks, RepairedLevelsSaveAndPlay)
+{
+    if (!PlayDemo("", "", "").available)
+        GTEST_SKIP() << "Chocolate Doom or xvfb-run is not installed";
+    std::string dir = MakeTempDir("repaired");
+    int repaired = 0;
+    for (int e = 1; e <= 4; e++)
+        for (int m = 1; m <= 9; m++) {
+            ClearLevel();
+            ReadLevelData((int16_t)e, (int16_t)m);
+            Counts before = CountObjects();
+            Expert = 1;
+            CheckCrossReferences();
+            if (Changes(before, CountObjects()).empty()) {
+                Expert = 0;
+                continue;
+            }
+            repaired++;
+            char name[16];
+            snprintf(name, sizeof name, "E%dM%d.WAD", e, m);
+            SCOPED_TRACE(name);
+            std::string out = dir + "/" + name;
+            /* Rebuilt even when only flags changed, so that what plays is
+               ZAL's own BSP tree, REJECT and BLOCKMAP of the repaired level. */
+            MadeMapChanges = 1;
+            screencheck::Script(Keys(10, "x"));  /* "Errors found" may wait */
+            SaveLevelData(KeptName(out));
+            SysEventsFromText(nullptr);
+            Expert = 0;
+            EXPECT_FALSE(MadeChanges) << "not saved";
+
+            std::vector<WadDirEntry> entries =
+                ReadWadDirectory(ReadFileBytes(out));
+            ASSERT_EQ(entries.size(), 11u);
+            EXPECT_EQ(entries[0].name, std::string(name, 4));
+            EXPECT_GT(entries[7].size, 0) << entries[7].name;
+
+            PlayResult r = PlayDemo(FreedoomWad(), out,
+                                    BuildDemo(e, m, WanderingMoves()));
+            /* The engine ends a timed demo through its error exit. */
+            EXPECT_TRUE(r.timed) << r.output;
+        }
+    EXPECT_GT(repaired, 0) << "no level needed a repair";
+    /* The saves joined the master directory: back to the IWAD alone. */
+    ClearLevel();
+    CloseWadFiles();
+    OpenMainWad(FreedoomWad());
+}
+
+/* The position of the first name of the list not less than name. */
+int16_t BestMatch(const char *name, char **list, int16_t count)
+{
+    for (int16_t i = 0; i < count; i++)
+        if (strcmp(list[i], name) >= 0)
+            return i;
+    return (int16_t)(count - 1);
+}
+
+TEST_F(FreedoomChecks, PreferencesTakeTheTexturesChosen)
+{
+    char saved[3][9];
+    char *settings[3] = {DefaultWallTexture, DefaultFloorTexture,
+                         DefaultCeilingTexture};
+    for (int i = 0; i < 3; i++)
+        memcpy(saved[i], settings[i], 9);
+    struct {
+        char *setting;
+        char **list;
+        int16_t count;
+    } cases[] = {
+        {DefaultWallTexture, WTexture, NumWTexture},
+        {DefaultFloorTexture, FTexture, NumFTexture},
+        {DefaultCeilingTexture, FTexture, NumFTexture},
+    };
+    for (int line = 1; line <= 3; line++) {
+        const auto &c = cases[line - 1];
+        std::string before = c.setting;
+        std::string key = "key " + std::to_string(line) + "\n";
+        /* Esc in the chooser keeps the setting. */
+        ScriptUpTo(key + "key Esc");
+        Preferences(-1, -1);
+        EXPECT_TRUE(ScriptUsedUp());
+        EXPECT_EQ(c.setting, before);
+        /* The chooser opens at the setting; the next name is taken. */
+        int16_t i = BestMatch(c.setting, c.list, c.count);
+        ASSERT_LT(i + 1, c.count);
+        ScriptUpTo(key + "key Down\nkey Enter");
+        Preferences(-1, -1);
+        EXPECT_TRUE(ScriptUsedUp());
+        EXPECT_STREQ(c.setting, c.list[i + 1]) << line;
+        EXPECT_EQ(GfxMode, 2) << "back in 16 colours";
+    }
+    EXPECT_FALSE(MadeChanges);
+    for (int i = 0; i < 3; i++)
+        memcpy(settings[i], saved[i], 9);
 }
 
 } // namespace

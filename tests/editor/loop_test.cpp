@@ -8,6 +8,7 @@
  * view afterwards, and from screenshots taken during it.
  */
 #include "editor/loop_helpers.h"
+#include "memory/memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,7 @@ bool SameThing(const Thing &a, const Thing &b)
 /* The Things now held, as values. */
 std::vector<Thing> AllThings()
 {
+    ObjectsNeeded(KIND_THING, 0);
     return std::vector<Thing>(Things, Things + NumThings);
 }
 
@@ -169,6 +171,7 @@ TEST_F(EditorSession, TheShiftBoxSelectsWhatLiesInside)
         std::vector<int16_t> inside;
         int16_t outside = -1;
         for (int16_t n = 0; n < NumThings; n++) {
+            ObjectsNeeded(KIND_THING, 0);   /* picking may swap them out */
             bool in = Things[n].x >= x0 && Things[n].x <= x1
                       && Things[n].y >= y1 && Things[n].y <= y0;
             int px = ScrX(v, Things[n].x), py = ScrY(v, Things[n].y);
@@ -204,7 +207,9 @@ TEST_F(EditorSession, DraggingAVertexOntoAnotherMergesThem)
     StartView v = ViewOfLevel(InitialScale);
     /* Two Vertices on multiples of 8 and of the view's scale, not joined. */
     std::vector<int16_t> cand;
-    for (int16_t n : PickableAtOwnPlace(v, KIND_VERTEX, 400))
+    std::vector<int16_t> pickable = PickableAtOwnPlace(v, KIND_VERTEX, 400);
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    for (int16_t n : pickable)
         if (Vertexes[n].x % 8 == 0 && Vertexes[n].y % 8 == 0
             && (Vertexes[n].x - v.ox) % v.scale == 0
             && (v.oy - Vertexes[n].y) % v.scale == 0)
@@ -234,6 +239,7 @@ TEST_F(EditorSession, DraggingAVertexOntoAnotherMergesThem)
         + MouseLine(bx, by, 0) + "key y\nkey Esc\nkey y\n");
     EXPECT_EQ(NumVertexes, vertices - 1);
     EXPECT_EQ(NumLineDefs, lines);
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
     for (int16_t l : usersofa) {
         const LineDef &ld = LineDefs[l];
         const Vertex &s = Vertexes[ld.start_vertex], &e = Vertexes[ld.end_vertex];
@@ -274,6 +280,7 @@ TEST_F(EditorSession, DeletingAsksUnlessInThingsModeOrExpert)
         int16_t target = -1;
         int px = 0, py = 0;
         for (int16_t l = 0; l < NumLineDefs && target < 0; l++) {
+            ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);   /* picking may swap them out */
             const Vertex &s = Vertexes[LineDefs[l].start_vertex];
             const Vertex &e = Vertexes[LineDefs[l].end_vertex];
             px = ScrX(v, (s.x + e.x) / 2);
@@ -282,6 +289,7 @@ TEST_F(EditorSession, DeletingAsksUnlessInThingsModeOrExpert)
                 target = l;
         }
         ASSERT_GE(target, 0);
+        ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
         Vertex gs = Vertexes[LineDefs[target].start_vertex];
         Vertex ge = Vertexes[LineDefs[target].end_vertex];
         int16_t lines = NumLineDefs;
@@ -292,6 +300,7 @@ TEST_F(EditorSession, DeletingAsksUnlessInThingsModeOrExpert)
             script += "key Del\n";
         Run(script + "key Esc\nkey y\n");
         EXPECT_EQ(NumLineDefs, lines - 1);
+        ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
         bool still = false;
         for (int16_t l = 0; l < NumLineDefs; l++) {
             const Vertex &s = Vertexes[LineDefs[l].start_vertex];
@@ -645,4 +654,206 @@ TEST_F(EditorSession, NextAndPreviousWrapAround)
     std::vector<Thing> want = Without(AllThings(), {(int16_t)(things - 1), 0});
     Run("key p\nkey Del\nkey n\nkey Del\nkey Esc\nkey y\n");
     ExpectThings(want);
+}
+
+/* Refused commands beep: '+' at scale 1, '-' at 20, Up near the top, an
+   unknown key, an Alt key without a menu, the 3D Preview item, the menu
+   bar's left end, a drag with nothing to drag. */
+TEST_F(EditorSession, RefusedCommandsBeep)
+{
+    struct Case {
+        int16_t scale;
+        std::string script;
+        int beeps;
+    } cases[] = {
+        {1, "key +\n", 1},
+        {20, "key -\n", 1},
+        {4, "key +\nkey -\n", 0},
+        {4, "wheel 1\nidle 1\n", 0},
+        {1, "wheel 1\nidle 1\n", 1},
+        {4, MouseLine(300, 15, 0) + "key Up\n", 1},
+        {4, MouseLine(300, 20, 0) + "key Up\n", 0},
+        {4, "key z\nkey F4\nkey Ctrl+a\n", 3},
+        {4, "key Alt+x\n", 1},
+        {4, "key Alt+M\nkey 7\n", 1},
+        {4, MouseLine(5, 5, 1) + MouseLine(300, 200, 0), 1},
+        /* Right-button drag in empty space with nothing current. */
+        {4, "key Alt+M\nkey 3\n" + MouseLine(-1, -1, 0), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        Quieter = 0;
+        InitialScale = c.scale;
+        ReadLevelData(1, 1);
+        ForgetTones();
+        Run(c.script + "key Esc\n");
+        EXPECT_EQ(BeepsHeard(), c.beeps) << TonesHeard();
+        ForgetLevelData();
+    }
+}
+
+/* D drags the current Thing with the keyboard; with a grid it lands on
+   the grid. */
+TEST_F(EditorSession, DraggingWithD)
+{
+    for (int16_t grid : {0, 64}) {
+        SCOPED_TRACE(grid);
+        ReadLevelData(1, 1);
+        StartView v = ViewOfLevel(InitialScale);
+        std::vector<int16_t> t = PickableAtOwnPlace(v, KIND_THING, 1);
+        ASSERT_EQ(t.size(), 1u);
+        std::vector<Thing> want = AllThings();
+        int px = ScrX(v, want[t[0]].x), py = ScrY(v, want[t[0]].y);
+        want[t[0]].x = Snap(MapXAt(v, px + 50), grid);
+        want[t[0]].y = Snap(MapYAt(v, py - 30), grid);
+        Run(std::string(grid ? "key g\nkey g\nkey g\n" : "") + PointAt(px, py)
+            + "key d\n" + MouseLine(px + 25, py - 15, 0)
+            + MouseLine(px + 50, py - 30, 0) + "key d\n"
+            + PointAt(px + 90, py - 30) + "key Esc\nkey y\n");
+        ExpectThings(want);
+        ForgetLevelData();
+    }
+}
+
+/* Ins with marked Vertices joins them in marking order and goes to
+   LineDefs mode with the new LineDefs marked (Shift+Ins closes the loop);
+   Ins again makes a Sector of them and goes to Sectors mode. */
+TEST_F(EditorSession, InsertingAlongMarkedVerticesThenASector)
+{
+    for (int closed : {0, 1}) {
+        SCOPED_TRACE(closed);
+        InitialScale = 8;
+        ReadLevelData(1, 1);
+        StartView v = ViewOfLevel(InitialScale);
+        std::vector<int16_t> cand = PickableAtOwnPlace(v, KIND_VERTEX, 200);
+        /* Three Vertices no LineDef joins. */
+        std::vector<int16_t> vs;
+        auto joined = [](int16_t a, int16_t b) {
+            for (int16_t l = 0; l < NumLineDefs; l++)
+                if ((LineDefs[l].start_vertex == a && LineDefs[l].end_vertex == b)
+                    || (LineDefs[l].start_vertex == b && LineDefs[l].end_vertex == a))
+                    return true;
+            return false;
+        };
+        for (int16_t n : cand) {
+            bool ok = true;
+            for (int16_t m : vs)
+                ok &= !joined(n, m);
+            if (ok)
+                vs.push_back(n);
+            if (vs.size() == 3)
+                break;
+        }
+        ASSERT_EQ(vs.size(), 3u);
+        int16_t lines = NumLineDefs, sectors = NumSectors, sides = NumSideDefs;
+        std::string script = "key v\n";
+        for (int16_t n : vs)
+            script += PointAt(ScrX(v, Vertexes[n].x), ScrY(v, Vertexes[n].y)) + "key m\n";
+        script += closed ? "key Shift+Ins\n" : "key Ins\n";
+        script += "key Ins\nkey Esc\nkey y\n";
+        Run(script);
+        int made = closed ? 3 : 2;
+        ASSERT_EQ(NumLineDefs, lines + made);
+        /* Made from the newest mark back: v2 -> v3 first, then v1 -> v2. */
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(LineDefs[lines + i].start_vertex, vs[1 - i]);
+            EXPECT_EQ(LineDefs[lines + i].end_vertex, vs[2 - i]);
+        }
+        if (closed) {
+            EXPECT_EQ(LineDefs[lines + 2].start_vertex, vs[2]);
+            EXPECT_EQ(LineDefs[lines + 2].end_vertex, vs[0]);
+        }
+        /* The second Ins: a Sector bounded by the new LineDefs. */
+        EXPECT_EQ(NumSectors, sectors + 1);
+        EXPECT_EQ(NumSideDefs, sides + made);
+        for (int i = 0; i < made; i++) {
+            ASSERT_GE(LineDefs[lines + i].first_sidedef, 0);
+            EXPECT_EQ(SideDefs[LineDefs[lines + i].first_sidedef].sector, sectors);
+        }
+        ForgetLevelData();
+    }
+}
+
+/* F1, and the Help menu's first item, show the help panel until a key;
+   the map is drawn again after it. */
+TEST_F(EditorSession, HelpShowsAndGoesAway)
+{
+    ReadLevelData(1, 1);
+    Run("key F1\nshot " + Shot("f1.png") + "\nkey Space\nidle 2\nshot " + Shot("after.png")
+        + "\nkey Alt+H\nkey k\nshot " + Shot("menu.png") + "\nkey Esc\nkey Esc\n");
+    Shot16 f1, after, menu;
+    ASSERT_TRUE(ReadShot(Shot("f1.png"), &f1));
+    ASSERT_TRUE(ReadShot(Shot("after.png"), &after));
+    ASSERT_TRUE(ReadShot(Shot("menu.png"), &menu));
+    EXPECT_TRUE(TextAt(f1, 237, 70, "Zalworks", LIGHTCYAN));
+    EXPECT_TRUE(TextAt(f1, 147, 390, "Press any key to return to the editor...", YELLOW));
+    EXPECT_FALSE(TextAt(after, 147, 390, "Press any key to return to the editor...", YELLOW));
+    EXPECT_TRUE(TextAt(after, 20, 4, "File  Edit  Search  Modes", WHITE));
+    EXPECT_TRUE(TextAt(menu, 237, 70, "Zalworks", LIGHTCYAN));
+}
+
+/* What the screen shows follows the view: a Vertex's cross stays under
+   the pointer through a zoom, and PgUp moves it 40 pixels down. */
+TEST_F(EditorSession, TheMapOnTheScreenFollowsZoomAndScrolling)
+{
+    InitialScale = 4;
+    ReadLevelData(1, 1);
+    StartView v = ViewOfLevel(InitialScale);
+    int16_t pick = -1;
+    for (int16_t n : PickableAtOwnPlace(v, KIND_VERTEX, 400))
+        if ((Vertexes[n].x - v.ox) % 12 == 0 && (v.oy - Vertexes[n].y) % 12 == 0
+            && ScrY(v, Vertexes[n].y) < 380) {
+            pick = n;
+            break;
+        }
+    ASSERT_GE(pick, 0);
+    int px = ScrX(v, Vertexes[pick].x), py = ScrY(v, Vertexes[pick].y);
+    Run("key v\n" + PointAt(px, py) + "shot " + Shot("s4.png") + "\n"
+        + "key +\nidle 2\nshot " + Shot("s3.png") + "\n"
+        + "key PgUp\nidle 2\nshot " + Shot("up.png") + "\nkey Esc\n");
+    Shot16 s4, s3, up;
+    ASSERT_TRUE(ReadShot(Shot("s4.png"), &s4));
+    ASSERT_TRUE(ReadShot(Shot("s3.png"), &s3));
+    ASSERT_TRUE(ReadShot(Shot("up.png"), &up));
+    EXPECT_EQ(s4.At(px, py), LIGHTGREEN);
+    EXPECT_EQ(s3.At(px, py), LIGHTGREEN);
+    EXPECT_EQ(up.At(px, py + 40), LIGHTGREEN);
+    EXPECT_NE(up.At(px, py), LIGHTGREEN);
+    EXPECT_EQ(Scale, 3);
+}
+
+/* The Misc, Objects and Check titles open their menus at their places on
+   the menu bar. */
+TEST_F(EditorSession, MenuBarTitlesOfTheOtherMenus)
+{
+    struct Case {
+        const char *key;
+        int x;
+        bool fits;              /* not moved left to fit the screen */
+    } cases[] = {
+        {"key Alt+I\n", 234, true}, {"key Alt+O\n", 282, true},
+        {"key Alt+C\n", 354, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        ReadLevelData(1, 1);
+        Run(std::string(c.key) + "shot " + Shot("menu.png") + "\nkey Esc\nidle 2\nkey Esc\n");
+        Shot16 img;
+        ASSERT_TRUE(ReadShot(Shot("menu.png"), &img));
+        /* A raised panel: its top-left corner at (x, 19). */
+        EXPECT_EQ(img.At(c.x + 4, 25), LIGHTGRAY);
+        if (c.fits) {
+            EXPECT_NE(img.At(c.x - 3, 25), LIGHTGRAY);
+        }
+        ForgetLevelData();
+    }
+}
+
+/* Q with changes asks for the file; cancelling it goes on editing. */
+TEST_F(EditorSession, QuitWithChangesAndTheFileDialogCancelled)
+{
+    ReadLevelData(1, 1);
+    int16_t things = NumThings;
+    Run("key Ins\nkey q\nkey Esc\nkey Ins\nkey Esc\nkey y\n");
+    EXPECT_EQ(NumThings, things + 2);
 }

@@ -122,7 +122,10 @@ TEST(EditingRuns, ASessionInTheRealWindow)
     WriteFileBytes(dir + "/s.txt", "key v\nkey Ins\nidle 3\nshot win.png\n"
                                    "key Esc\nkey y\n");
     WriteFileBytes(dir + "/in.txt", "e 1 1\nq\n");
+    /* The X and D-Bus libraries SDL loads keep blocks to the end; ZAL's own
+       leaks are looked for by the headless runs. */
     std::string cmd = "cd '" + dir + "' && ZAL_DISPLAY=sdl SDL_AUDIODRIVER=dummy "
+                      "ASAN_OPTIONS=detect_leaks=0 "
                       "ZAL_EVENTS=s.txt timeout 60 xvfb-run -a -s '-screen 0 1280x1024x24' '"
                       ZAL_EXE "' -w '" + std::string(FreedoomWad()) +
                       "' < in.txt > out.txt 2>&1";

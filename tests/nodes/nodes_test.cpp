@@ -557,16 +557,19 @@ TEST_F(NodesTest, RandomLevelsMatchThePlainBuilder)
         return std::uniform_int_distribution<int>(lo, hi)(rng);
     };
     int failures = 0, builds = 0;
-    for (int round = 0; round < 60; round++) {
+    for (int round = 0; round < 120; round++) {
         SCOPED_TRACE(round);
         ClearLevel();
         int sectors = pick(1, 4);
         for (int s = 0; s < sectors; s++)
             AddSector();
         int vertices = pick(4, 40);
-        int grid = pick(0, 2) == 0 ? 1 : 8 * pick(1, 8);
+        /* Fine grids give odd crossings; small coarse ones many Segs on
+           one line and crossings near ends. */
+        int grid = pick(0, 2) == 0 ? 1 : 4 * pick(1, 8);
+        int range = pick(0, 1) ? 60 : 4;
         for (int v = 0; v < vertices; v++)
-            AddVertex(pick(-60, 60) * grid, pick(-60, 60) * grid);
+            AddVertex(pick(-range, range) * grid, pick(-range, range) * grid);
         int linedefs = pick(1, 60);
         for (int l = 0; l < linedefs; l++) {
             int a = pick(0, vertices - 1), b = pick(0, vertices - 1);

@@ -187,11 +187,14 @@ TEST(Commands, DoomLevelsTakeTwoNumbersOrAName)
     WriteFileBytes(dir + "/esc.txt", "key Esc\nkey Esc\nkey Esc\n");
     char main[200];
     snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file for DOOM)\n", FreedoomWad());
+    std::string added = "Loading patch WAD file: MAP05.WAD...\n";
+    for (const Lump &l : map05)
+        added += "   [Adding new entry " + l.name + "]\n";
     ExpectReplies(dir, {
         {"e 1 1", kEditorRun},
         {"e E1M1", kEditorRun},
         {"e MAP01", "[Level MAP01 is not in the main WAD or any patch WAD.]\n"},
-        {"r map05.wad", "Loading patch WAD file: MAP05.WAD...\n   [Adding new entry MAP05]\n"},
+        {"r map05.wad", added},
         {"w", std::string(main) +
                   "MAP05.WAD             PWAD  (Patch wad file for level MAP05)\n"},
         {"e map05", kEditorRun},

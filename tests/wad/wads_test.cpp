@@ -190,10 +190,33 @@ TEST_F(Wads, LevelGroupThatBreaksAfterNineEntriesIsFatal)
 
 }
 
+/* A level the master directory lacks is added whole: its entries go
+   after its marker, and E1M1's entries of those names stay E1M1's. */
+TEST_F(Wads, UnknownLevelMarkerIsAddedWithItsLumps)
+{
+    OpenMainWad(FreedoomWad());
+    int things = IndexOf("THINGS");
+    const char *patch = Put("E5.WAD", BuildWad("PWAD", LevelGroup("E5M1", 2)));
+    std::string out = Output([&] { OpenPatchWad(patch); });
+    EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
+                   "   [Adding new entry E5M1]\n"
+                   "   [Adding new entry THINGS]\n"
+                   "   [Adding new entry LINEDEFS]\n");
+    std::vector<MasterEntry *> all = Master();
+    ASSERT_EQ(all.size(), 3084u);
+    EXPECT_EQ(Name(all[3081]), "E5M1");
+    EXPECT_EQ(Name(all[3082]), "THINGS");
+    EXPECT_EQ(Name(all[3083]), "LINEDEFS");
+    EXPECT_EQ(all[3082]->wad, WadFileList->next);
+    EXPECT_EQ(all[3083]->wad, WadFileList->next);
+    EXPECT_EQ(all[things]->wad, WadFileList);
+    EXPECT_EQ(all[things + 1]->wad, WadFileList);
+}
+
 /*
  * A level the master directory lacks is added at the end with its lumps:
  * looked up by name, they would replace another level's (E1M1's, or
- * MAP01's in DOOM II).  The entries after the lumps are looked up again.
+ * MAP01's in DOOM II), in either game and for either kind of name.
  */
 TEST_F(Wads, NewLevelIsAddedWithItsLumpsLeavingOtherLevelsAlone)
 {
@@ -211,9 +234,11 @@ TEST_F(Wads, NewLevelIsAddedWithItsLumpsLeavingOtherLevelsAlone)
         lumps.push_back({"PLAYPAL", std::string(768, 'p')});
         const char *patch = Put(std::string(c.level) + ".WAD", BuildWad("PWAD", lumps));
         std::string out = Output([&] { OpenPatchWad(patch); });
-        EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
-                       "   [Adding new entry " + c.level + "]\n"
-                       "   [Updating entry PLAYPAL]\n");
+        std::string want = "Loading patch WAD file: " + std::string(patch) + "...\n"
+                           "   [Adding new entry " + c.level + "]\n";
+        for (const char *l : kLevelLumps)
+            want += "   [Adding new entry " + std::string(l) + "]\n";
+        EXPECT_EQ(out, want + "   [Updating entry PLAYPAL]\n");
         std::vector<MasterEntry *> all = Master();
         ASSERT_EQ(all.size(), before.size() + 11);
         int playpal = IndexOf("PLAYPAL");
@@ -245,6 +270,7 @@ TEST_F(Wads, NewLevelEndsAtTheFirstEntryThatIsNoLevelLump)
     std::string out = Output([&] { OpenPatchWad(patch); });
     EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
                    "   [Adding new entry E5M1]\n"
+                   "   [Adding new entry THINGS]\n"
                    "   [Adding new entry ZALX]\n"
                    "   [Updating entry LINEDEFS]\n");
     std::vector<MasterEntry *> all = Master();

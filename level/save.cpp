@@ -1,0 +1,992 @@
+/*
+ * save.cpp -- writing the edited level as a patch WAD of that one level.
+ *
+ * THINGS, LINEDEFS, SIDEDEFS and SECTORS always come from memory.  When the
+ * map changed, the node builder makes SEGS, SSECTORS and NODES and this
+ * file makes REJECT (no pair of Sectors marked) and BLOCKMAP; otherwise
+ * those entries and VERTEXES are copied from the files that supply the
+ * level.  The new file then joins the master directory, so the level's
+ * entries come from it from now on.
+ *
+ * The file is written beside its target under a temporary name and renamed
+ * into place only once it is complete.  Whatever stops a save half-way (a
+ * full disk, a folder that cannot be written, a level the builder or the
+ * 16-bit fields cannot take, memory) abandons it: the old file stays as it
+ * was, the level keeps the user's changes, and a notice says why.
+ */
+#include "level/levels.h"
+#include "diagnostics/diagnostics.h"
+#include "display/gfx.h"
+#include "memory/memory.h"
+#include "nodes/nodes.h"
+#include "objects/objects.h"
+#include "platform/platform.h"
+#include "ui/menus.h"
+#include "wad/wads.h"
+#include "zal.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <deque>
+#include <string>
+
+/* Counts and offsets the file's 16-bit fields can hold. */
+static const int32_t MaxCount = 32767;
+static const int32_t MaxBlockMapWords = 65536;
+
+/* The reason a save was abandoned, carried out of whatever stopped it. */
+struct SaveAbandoned {
+    char reason[512];
+};
+
+static void AbandonWith(const char *reason)
+{
+    SaveAbandoned a;
+    snprintf(a.reason, sizeof a.reason, "%s", reason);
+    throw a;
+}
+
+[[noreturn]] static void Refuse(const char *fmt, ...) ZAL_PRINTF(1, 2);
+static void Refuse(const char *fmt, ...)
+{
+    SaveAbandoned a;
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(a.reason, sizeof a.reason, fmt, ap);
+    va_end(ap);
+    throw a;
+}
+
+/* Fatal errors raised while the save runs (a failed write, a read of an
+   entry to copy, memory) abandon the save instead of the program. */
+static void TrapFatalError(const char *message)
+{
+    AbandonWith(message);
+}
+
+static void HidePointer(void)
+{
+    if (UseMouse)
+        HideMousePointer();
+}
+
+static void ShowPointer(void)
+{
+    if (UseMouse)
+        ShowMousePointer();
+}
+
+
+/* ------------------------------------------------------------------ */
+/* Output                                                              */
+/* ------------------------------------------------------------------ */
+
+/* The file being written, its temporary name and the bytes written. */
+static FILE   *Out = nullptr;
+static char    OutTemp[4096];
+static int64_t OutPos = 0;
+
+/* Records are packed into a buffer and written in large pieces. */
+static uint8_t OutBuf[16384];
+static size_t  OutUsed = 0;
+
+static void Flush(void)
+{
+    if (OutUsed > 0)
+        WriteBytes(Out, OutBuf, (int32_t)OutUsed);
+    OutUsed = 0;
+}
+
+static void PutBytes(const void *p, size_t n)
+{
+    const uint8_t *b = (const uint8_t *)p;
+    while (n > 0) {
+        if (OutUsed == sizeof OutBuf)
+            Flush();
+        size_t piece = sizeof OutBuf - OutUsed;
+        if (piece > n)
+            piece = n;
+        memcpy(OutBuf + OutUsed, b, piece);
+        OutUsed += piece;
+        OutPos += (int64_t)piece;
+        b += piece;
+        n -= piece;
+    }
+    /* Directory offsets are 32-bit. */
+    if (OutPos > INT32_MAX)
+        Refuse("the file would be larger than 2 GB");
+}
+
+static void Put16(int v)
+{
+    uint8_t b[2];
+    PutLe16(b, (int16_t)v);
+    PutBytes(b, 2);
+}
+
+static void Put32(int32_t v)
+{
+    uint8_t b[4];
+    PutLe32(b, v);
+    PutBytes(b, 4);
+}
+
+static void PutName(const char name[8])
+{
+    PutBytes(name, 8);
+}
+
+static void PutZeros(int64_t n)
+{
+    static const uint8_t zeros[4096] = {};
+    while (n > 0) {
+        size_t piece = n > (int64_t)sizeof zeros ? sizeof zeros : (size_t)n;
+        PutBytes(zeros, piece);
+        n -= (int64_t)piece;
+    }
+}
+
+/* Copies the whole of an old entry into the file. */
+static void CopyEntry(const MasterEntry *old)
+{
+    if (old == nullptr || old->entry.size <= 0)
+        return;
+    Flush();
+    BasicWadSeek(old->wad, old->entry.offset);
+    CopyBytes(Out, old->wad->stream, old->entry.size);
+    OutPos += old->entry.size;
+    if (OutPos > INT32_MAX)
+        Refuse("the file would be larger than 2 GB");
+}
+
+
+/* ------------------------------------------------------------------ */
+/* The file's entries                                                  */
+/* ------------------------------------------------------------------ */
+
+/* The ten data entries, in the order of the file. */
+enum {
+    E_THINGS, E_LINEDEFS, E_SIDEDEFS, E_VERTEXES, E_SEGS, E_SSECTORS,
+    E_NODES, E_SECTORS, E_REJECT, E_BLOCKMAP, E_COUNT
+};
+static const char *const EntryNames[E_COUNT] = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"
+};
+
+static int32_t EntryOffset[E_COUNT], EntrySize[E_COUNT];
+
+static void BeginEntry(int e)
+{
+    EntryOffset[e] = (int32_t)OutPos;
+}
+
+static void EndEntry(int e)
+{
+    EntrySize[e] = (int32_t)(OutPos - EntryOffset[e]);
+}
+
+/*
+ * The old entries of the level, to copy from.  They follow the marker in
+ * the order of the file; an entry out of place is looked up by name after
+ * the marker, and one the level lacks is copied as nothing.
+ */
+static MasterEntry *OldEntries[E_COUNT];
+
+static void FindOldEntries(void)
+{
+    MasterEntry *walk = Level->next;
+    for (int e = 0; e < E_COUNT; e++) {
+        if (walk != nullptr && strncmp(walk->entry.name, EntryNames[e], 8) == 0)
+            OldEntries[e] = walk;
+        else
+            OldEntries[e] = FindMasterDir(Level->next, EntryNames[e]);
+        if (walk != nullptr)
+            walk = walk->next;
+    }
+}
+
+static void WriteThings(void)
+{
+    ObjectsNeeded(KIND_THING, 0);
+    for (int16_t i = 0; i < NumThings; i++) {
+        const Thing &t = Things[i];
+        Put16(t.x);
+        Put16(t.y);
+        Put16(t.angle);
+        Put16(t.type);
+        Put16(t.flags);
+    }
+}
+
+static void WriteLineDefs(void)
+{
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    for (int16_t i = 0; i < NumLineDefs; i++) {
+        const LineDef &ld = LineDefs[i];
+        Put16(ld.start_vertex);
+        Put16(ld.end_vertex);
+        Put16(ld.flags);
+        Put16(ld.type);
+        Put16(ld.tag);
+        Put16(ld.first_sidedef);
+        Put16(ld.second_sidedef);
+    }
+}
+
+static void WriteSideDefs(void)
+{
+    ObjectsNeeded(KIND_SIDEDEF, 0);
+    for (int16_t i = 0; i < NumSideDefs; i++) {
+        const SideDef &sd = SideDefs[i];
+        Put16(sd.x_offset);
+        Put16(sd.y_offset);
+        PutName(sd.upper_texture);
+        PutName(sd.lower_texture);
+        PutName(sd.normal_texture);
+        Put16(sd.sector);
+    }
+}
+
+static void WriteVertexes(void)
+{
+    ObjectsNeeded(KIND_VERTEX, 0);
+    for (int16_t i = 0; i < NumVertexes; i++) {
+        Put16(Vertexes[i].x);
+        Put16(Vertexes[i].y);
+    }
+}
+
+static void WriteSectors(void)
+{
+    ObjectsNeeded(KIND_SECTOR, 0);
+    for (int16_t i = 0; i < NumSectors; i++) {
+        const Sector &s = Sectors[i];
+        Put16(s.floor_height);
+        Put16(s.ceiling_height);
+        PutName(s.floor_texture);
+        PutName(s.ceiling_texture);
+        Put16(s.light);
+        Put16(s.type);
+        Put16(s.tag);
+    }
+}
+
+/* Writes the Segs chain, releasing each Seg as it goes. */
+static void WriteSegs(void)
+{
+    while (Segs != nullptr) {
+        Seg *s = Segs;
+        Put16(s->start_vertex);
+        Put16(s->end_vertex);
+        Put16(s->angle);
+        Put16(s->linedef);
+        Put16(s->flip);
+        Put16(s->dist);
+        Segs = s->next;
+        FreeMemory(s);
+    }
+    LastSeg = nullptr;
+}
+
+static void WriteSSectors(void)
+{
+    while (SSectors != nullptr) {
+        SSector *s = SSectors;
+        Put16(s->num_segs);
+        Put16(s->first_seg);
+        SSectors = s->next;
+        FreeMemory(s);
+    }
+    LastSSector = nullptr;
+}
+
+void SaveNodes(FILE *file, Node *node)
+{
+    if (node == nullptr)
+        return;
+    if (!(node->right_child & SSECTOR_BIT) && node->right_node != nullptr) {
+        SaveNodes(file, node->right_node);
+        node->right_child = node->right_node->number;
+    }
+    if (!(node->left_child & SSECTOR_BIT) && node->left_node != nullptr) {
+        SaveNodes(file, node->left_node);
+        node->left_child = node->left_node->number;
+    }
+    uint8_t b[28];
+    const int16_t fields[14] = {
+        node->x, node->y, node->dx, node->dy,
+        node->right_box.max_y, node->right_box.min_y,
+        node->right_box.min_x, node->right_box.max_x,
+        node->left_box.max_y, node->left_box.min_y,
+        node->left_box.min_x, node->left_box.max_x,
+        node->right_child, node->left_child
+    };
+    for (int i = 0; i < 14; i++)
+        PutLe16(b + 2 * i, fields[i]);
+    WriteBytes(file, b, sizeof b);
+    node->number = NumNodes;
+    NumNodes++;
+}
+
+void ForgetNodes(Node *node)
+{
+    if (node == nullptr)
+        return;
+    if (!(node->right_child & SSECTOR_BIT))
+        ForgetNodes(node->right_node);
+    if (!(node->left_child & SSECTOR_BIT))
+        ForgetNodes(node->left_node);
+    FreeMemory(node);
+}
+
+/* The number of Nodes of the tree, counted without the 16-bit limit. */
+static int32_t CountNodes(const Node *node)
+{
+    if (node == nullptr)
+        return 0;
+    return 1 + CountNodes(node->right_node) + CountNodes(node->left_node);
+}
+
+
+/* ------------------------------------------------------------------ */
+/* BLOCKMAP                                                            */
+/* ------------------------------------------------------------------ */
+
+/* Integer division truncating toward zero, as the grid's sums have it. */
+static int32_t Trunc(int32_t a, int32_t b)
+{
+    return a / b;
+}
+
+/* Division rounding toward minus infinity, for finding a point's block. */
+static int32_t FloorDiv(int32_t a, int32_t b)
+{
+    int32_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+/* The grid over the map bounds: origin, columns and rows. */
+struct BlockGrid {
+    int32_t ox, oy, cols, rows;
+};
+
+static BlockGrid ComputeGrid(void)
+{
+    BlockGrid g;
+    g.ox = Trunc(MapMinX, 8) * 8 - 64;
+    g.oy = Trunc(MapMinY, 8) * 8 - 64;
+    g.cols = Trunc(MapMaxX, 128) - Trunc(g.ox, 128) + 2;
+    g.rows = Trunc(MapMaxY, 128) - Trunc(g.oy, 128) + 2;
+    return g;
+}
+
+/*
+ * Where the segment (a1, b1)-(a2, b2) crosses the line a = at, along b:
+ * 16-bit differences, a 32-bit product and quotient truncating toward
+ * zero, exactly as the LineDef-in-box test of the object picking computes
+ * it, so that the lists name the LineDefs that test accepts.
+ */
+static inline int16_t Crossing(int16_t a1, int16_t b1, int16_t a2, int16_t b2,
+                               int16_t at)
+{
+    int16_t db = (int16_t)(b2 - b1);
+    int16_t da = (int16_t)(at - a1);
+    int16_t span = (int16_t)(a2 - a1);
+    return (int16_t)(b1 + (int32_t)db * da / span);
+}
+
+/* IsLineDefInside on a LineDef's ends, the box (x0, y0)-(x1, y1) inclusive. */
+static inline int LineInBox(int16_t sx, int16_t sy, int16_t ex, int16_t ey,
+                            int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    if ((sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1)
+        || (ex >= x0 && ex <= x1 && ey >= y0 && ey <= y1))
+        return 1;
+    int16_t c;
+    if ((sy > y0) != (ey > y0)) {
+        c = Crossing(sy, sx, ey, ex, y0);
+        if (c >= x0 && c <= x1)
+            return 1;
+    }
+    if ((sy > y1) != (ey > y1)) {
+        c = Crossing(sy, sx, ey, ex, y1);
+        if (c >= x0 && c <= x1)
+            return 1;
+    }
+    if ((sx > x0) != (ex > x0)) {
+        c = Crossing(sx, sy, ex, ey, x0);
+        if (c >= y0 && c <= y1)
+            return 1;
+    }
+    if ((sx > x1) != (ex > x1)) {
+        c = Crossing(sx, sy, ex, ey, x1);
+        if (c >= y0 && c <= y1)
+            return 1;
+    }
+    return 0;
+}
+
+/*
+ * Every block is tested against every LineDef in the order of the entry,
+ * but only the blocks near a LineDef can pass the test: a crossing the
+ * test computes lies within one unit of the true line, and an end inside
+ * a block lies on it.  So each LineDef is tried, row by row, only on the
+ * blocks its course (widened by two units) passes through, and the pairs
+ * found, taken in LineDef order, are sorted by block without changing
+ * that order.  The lists come out exactly as the full test makes them.
+ */
+uint16_t *BuildBlockMap(int32_t *nwords)
+{
+    BlockGrid g = ComputeGrid();
+    int32_t nblocks = g.cols * g.rows;
+
+    /* The LineDefs' ends, copied: the growing pair table may swap arrays. */
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    int32_t nld = NumLineDefs;
+    int16_t *ends = (int16_t *)GetFarMemory((uint32_t)(4 * nld + 4) * 2);
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    for (int32_t n = 0; n < nld; n++) {
+        const LineDef &ld = LineDefs[n];
+        ends[4 * n + 0] = Vertexes[ld.start_vertex].x;
+        ends[4 * n + 1] = Vertexes[ld.start_vertex].y;
+        ends[4 * n + 2] = Vertexes[ld.end_vertex].x;
+        ends[4 * n + 3] = Vertexes[ld.end_vertex].y;
+    }
+
+    /* Pairs: block number times 32768 plus LineDef number. */
+    uint32_t cap = 4096, npairs = 0;
+    uint32_t *pairs = (uint32_t *)GetFarMemory(cap * sizeof(uint32_t));
+    for (int32_t n = 0; n < nld; n++) {
+        int16_t sx = ends[4 * n], sy = ends[4 * n + 1];
+        int16_t ex = ends[4 * n + 2], ey = ends[4 * n + 3];
+        int32_t minx = sx < ex ? sx : ex, maxx = sx < ex ? ex : sx;
+        int32_t miny = sy < ey ? sy : ey, maxy = sy < ey ? ey : sy;
+        int32_t r0 = FloorDiv(miny - 1 - g.oy, 128);
+        int32_t r1 = FloorDiv(maxy + 1 - g.oy, 128);
+        if (r0 < 0)
+            r0 = 0;
+        if (r1 > g.rows - 1)
+            r1 = g.rows - 1;
+        for (int32_t r = r0; r <= r1; r++) {
+            int32_t y0 = g.oy + 128 * r, y1 = y0 + 127;
+            int32_t ylo = y0 - 2 > miny ? y0 - 2 : miny;
+            int32_t yhi = y1 + 2 < maxy ? y1 + 2 : maxy;
+            if (ylo > yhi)
+                continue;
+            int32_t xa = minx, xb = maxx;
+            if (sy != ey) {
+                double k = (double)(ex - sx) / (double)(ey - sy);
+                double xl = sx + k * (ylo - sy), xh = sx + k * (yhi - sy);
+                if (xl > xh)
+                    std::swap(xl, xh);
+                xa = (int32_t)std::floor(xl) - 2;
+                xb = (int32_t)std::ceil(xh) + 2;
+                if (xa < minx)
+                    xa = minx;
+                if (xb > maxx)
+                    xb = maxx;
+            }
+            int32_t c0 = FloorDiv(xa - g.ox, 128), c1 = FloorDiv(xb - g.ox, 128);
+            if (c0 < 0)
+                c0 = 0;
+            if (c1 > g.cols - 1)
+                c1 = g.cols - 1;
+            /* Block edges past the last coordinate hold no point anyway. */
+            int16_t by0 = (int16_t)y0;
+            int16_t by1 = (int16_t)(y1 > 32767 ? 32767 : y1);
+            for (int32_t c = c0; c <= c1; c++) {
+                int32_t x0 = g.ox + 128 * c, x1 = x0 + 127;
+                if (!LineInBox(sx, sy, ex, ey, (int16_t)x0, by0,
+                               (int16_t)(x1 > 32767 ? 32767 : x1), by1))
+                    continue;
+                if (npairs == cap) {
+                    cap *= 2;
+                    pairs = (uint32_t *)ResizeFarMemory(pairs,
+                                                        cap * sizeof(uint32_t));
+                }
+                pairs[npairs++] = (uint32_t)(r * g.cols + c) << 15 | (uint32_t)n;
+            }
+        }
+    }
+    FreeFarMemory(ends);
+
+    /* 4 header words, an offset per block, and per block 0 ... -1. */
+    int64_t total = 4 + 3LL * nblocks + npairs;
+    *nwords = total > INT32_MAX ? INT32_MAX : (int32_t)total;
+    uint16_t *words = (uint16_t *)GetFarMemory((uint32_t)(total * 2));
+    words[0] = (uint16_t)g.ox;
+    words[1] = (uint16_t)g.oy;
+    words[2] = (uint16_t)g.cols;
+    words[3] = (uint16_t)g.rows;
+
+    /* Counting sort by block: list b starts after the lists before it. */
+    uint32_t *start = (uint32_t *)GetFarMemory((uint32_t)(nblocks + 1) * 4);
+    memset(start, 0, (size_t)(nblocks + 1) * 4);
+    for (uint32_t i = 0; i < npairs; i++)
+        start[(pairs[i] >> 15) + 1]++;
+    uint32_t at = 4 + (uint32_t)nblocks;
+    for (int32_t b = 0; b < nblocks; b++) {
+        uint32_t count = start[b + 1];
+        start[b] = at;
+        words[4 + b] = (uint16_t)at;
+        words[at] = 0;
+        words[at + 1 + count] = 0xFFFF;
+        at += count + 2;
+    }
+    for (uint32_t i = 0; i < npairs; i++) {
+        uint32_t b = pairs[i] >> 15;
+        words[++start[b]] = (uint16_t)(pairs[i] & 0x7FFF);
+    }
+    FreeFarMemory(start);
+    FreeFarMemory(pairs);
+    return words;
+}
+
+/* The meter last drawn: its box, its bar's width, and whether it shows. */
+static int16_t MeterY = -1;
+static int     MeterWidth = -1, MeterShown = -1;
+
+/* Shows one of the boxes of the rebuild at y0 with its meter empty. */
+static void DrawRebuildBox(int16_t y0, const char *title, int clear)
+{
+    HidePointer();
+    if (clear)
+        ClearScreen();
+    DrawScreenBox3D(218, y0, ScrMaxX, (int16_t)(y0 + 55));
+    SetColor(WHITE);
+    DrawScreenText(225, (int16_t)(y0 + 10), "%s", title);
+    DrawScreenBoxHollow(225, (int16_t)(y0 + 28), (int16_t)(ScrMaxX - 10),
+                        (int16_t)(y0 + 48));
+    DrawScreenMeter(225, (int16_t)(y0 + 28), (int16_t)(ScrMaxX - 10),
+                    (int16_t)(y0 + 48), 0.0f);
+    MeterY = y0;
+    MeterWidth = 0;
+    MeterShown = 0;
+    ShowPointer();
+}
+
+/* A meter is redrawn only when its picture changes: a REJECT of thousands
+   of Sectors steps it thousands of times. */
+static void SetMeter(int16_t y0, float fraction)
+{
+    float f = fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+    int width = (int)((float)(ScrMaxX - 10 - 225 - 2) * f), shown = f > 0.0f;
+    if (y0 == MeterY && width == MeterWidth && shown == MeterShown)
+        return;
+    MeterY = y0;
+    MeterWidth = width;
+    MeterShown = shown;
+    HidePointer();
+    DrawScreenMeter(225, (int16_t)(y0 + 28), (int16_t)(ScrMaxX - 10),
+                    (int16_t)(y0 + 48), fraction);
+    ShowPointer();
+}
+
+/* Writes the BLOCKMAP built beforehand, the meter following the rows. */
+static void WriteBlockMap(const uint16_t *words, int32_t nwords)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    DrawRebuildBox(160, "Rebuilding the BLOCKMAP...", 0);
+    int32_t cols = words[2], rows = words[3];
+    for (int32_t i = 0; i < 4 + cols * rows; i++)
+        Put16(words[i]);
+    for (int32_t r = 0; r < rows; r++) {
+        SetMeter(160, (float)r / (float)rows);
+        int32_t from = words[4 + r * cols];
+        int32_t to = r + 1 < rows ? words[4 + (r + 1) * cols] : nwords;
+        for (int32_t i = from; i < to; i++)
+            Put16(words[i]);
+    }
+    SetMeter(160, 1.0f);
+}
+
+/* REJECT: one bit per pair of Sectors, none set. */
+static void WriteReject(void)
+{
+    ObjectsNeeded(KIND_SECTOR, 0);
+    DrawRebuildBox(80, "Rebuilding the REJECT data...", 0);
+    int64_t n = NumSectors;
+    for (int64_t i = 0; i < n; i++)
+        SetMeter(80, (float)i / (float)n);
+    SetMeter(80, 1.0f);
+    PutZeros((n * n + 7) / 8);
+}
+
+
+/* ------------------------------------------------------------------ */
+/* The save                                                            */
+/* ------------------------------------------------------------------ */
+
+/* File names handed to the master directory must last for the run. */
+static const char *KeepName(const char *name)
+{
+    static std::deque<std::string> kept;
+    for (const std::string &k : kept)
+        if (k == name)
+            return k.c_str();
+    kept.emplace_back(name);
+    return kept.back().c_str();
+}
+
+static void ComputeMapBounds(void)
+{
+    ObjectsNeeded(KIND_VERTEX, 0);
+    MapMinX = 32767;
+    MapMinY = 32767;
+    MapMaxX = -32768;
+    MapMaxY = -32768;
+    for (int16_t i = 0; i < NumVertexes; i++) {
+        const Vertex &v = Vertexes[i];
+        if (v.x < MapMinX) MapMinX = v.x;
+        if (v.x > MapMaxX) MapMaxX = v.x;
+        if (v.y < MapMinY) MapMinY = v.y;
+        if (v.y > MapMaxY) MapMaxY = v.y;
+    }
+}
+
+/*
+ * The grid must have its origin within 16 bits and the level must span
+ * less than 32768 units: beyond, the builder's side tests and the BLOCKMAP
+ * crossing tests wrap.
+ */
+static void CheckRebuildRange(void)
+{
+    int32_t wide = (int32_t)MapMaxX - MapMinX, high = (int32_t)MapMaxY - MapMinY;
+    if (wide > MaxCount || high > MaxCount)
+        Refuse("the level spans %d units from %s, more than %d",
+               (int)(wide > MaxCount ? wide : high),
+               wide > MaxCount ? "west to east" : "south to north",
+               (int)MaxCount);
+    BlockGrid g = ComputeGrid();
+    if (g.ox < -32768 || g.oy < -32768)
+        Refuse("the level reaches too far %s for a BLOCKMAP",
+               g.ox < -32768 ? "west" : "south");
+}
+
+/* Puts the Vertices back to the count they had before the build. */
+static void DropSplitVertices(int16_t count)
+{
+    if (NumVertexes == count)
+        return;
+    ObjectsNeeded(KIND_VERTEX, 0);
+    NumVertexes = count;
+    if (count > 0) {
+        Vertexes = (Vertex *)ResizeFarMemory(Vertexes,
+                                             (uint32_t)count * sizeof(Vertex));
+    } else {
+        FreeFarMemory(Vertexes);
+        Vertexes = nullptr;
+    }
+}
+
+/* Releases whatever a save left built when it stopped. */
+static void ForgetBuild(Seg *firstlist)
+{
+    while (firstlist != nullptr) {
+        Seg *next = firstlist->next;
+        FreeMemory(firstlist);
+        firstlist = next;
+    }
+    while (Segs != nullptr) {
+        Seg *next = Segs->next;
+        FreeMemory(Segs);
+        Segs = next;
+    }
+    LastSeg = nullptr;
+    while (SSectors != nullptr) {
+        SSector *next = SSectors->next;
+        FreeMemory(SSectors);
+        SSectors = next;
+    }
+    LastSSector = nullptr;
+    ForgetNodes(Nodes);
+    Nodes = nullptr;
+    NumSegs = 0;
+    NumSSectors = 0;
+    NumNodes = 0;
+}
+
+/*
+ * An open WAD still read under the name about to be replaced would, once
+ * the new file is merged, be read at the old directory's offsets: it is
+ * moved to its backup name first (as choosing the file name does), and
+ * keeps being read there.  0 when that cannot be done.
+ */
+static int MoveOpenWadAside(const char *outfile)
+{
+    for (WadFile *wad = WadFileList; wad != nullptr; wad = wad->next) {
+        if (strcmp(wad->file_name, outfile) != 0 || wad->stream == nullptr
+            || !SysFileSame(outfile, wad->stream))
+            continue;
+        std::string backup = outfile;
+        size_t dot = backup.rfind('.');
+        size_t slash = backup.find_last_of("/\\");
+        if (dot != std::string::npos
+            && (slash == std::string::npos || dot > slash))
+            backup.erase(dot);
+        backup += ".BAK";
+        if (SysFileRename(outfile, backup.c_str()) != 0) {
+            SysFileRemove(backup.c_str());
+            if (SysFileRename(outfile, backup.c_str()) != 0)
+                return 0;
+        }
+        /* The stream stays open on the same file, now the backup. */
+        wad->file_name = KeepName(backup.c_str());
+    }
+    return 1;
+}
+
+/* The file's bytes from the header to the directory: steps 4 to 15. */
+static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
+                           uint16_t **blockmap)
+{
+    if (Level == nullptr)
+        Refuse("no level is loaded");
+    /* Header with a place for the directory offset. */
+    PutBytes("PWAD", 4);
+    Put32(E_COUNT + 1);
+    Put32(0);
+    FindOldEntries();
+
+    BeginEntry(E_THINGS);
+    WriteThings();
+    EndEntry(E_THINGS);
+
+    ComputeMapBounds();
+
+    /* A packed VERTEXES no longer matches the copied one: a change too. */
+    int geometry = MadeMapChanges || VertexesRenumbered;
+    int rebuild = 0;
+    if (geometry)
+        rebuild = Expert
+            || Confirm(-1, 270,
+                       "Do you want to rebuild the NODES, SEGS, SSECTORS, "
+                       "REJECT and BLOCKMAP?",
+                       "WARNING: You won't be able to use your level if you "
+                       "don't do this...");
+
+    int32_t bmwords = 0;
+    if (rebuild) {
+        CheckRebuildRange();
+        /* Built first: a BLOCKMAP too big for its offsets refuses at once. */
+        *blockmap = BuildBlockMap(&bmwords);
+        if (bmwords > MaxBlockMapWords)
+            Refuse("the BLOCKMAP needs %d words; its offsets reach %d",
+                   (int)bmwords, (int)MaxBlockMapWords);
+
+        DrawRebuildBox(0, "Rebuilding the NODES...", 1);
+        Segs = LastSeg = nullptr;
+        NumSegs = 0;
+        SSectors = LastSSector = nullptr;
+        NumSSectors = 0;
+        *firstlist = CreateFirstSegList();
+        if (*firstlist == nullptr)
+            AbandonWith(NodesFailure.reason);
+        ShowProgress(KIND_VERTEX);
+        ShowProgress(KIND_SIDEDEF);
+        ObjectsNeeded(KIND_VERTEX, 0);
+        ForgetSelection(&errld);
+        Seg *list = *firstlist;
+        *firstlist = nullptr;           /* the builder owns it now */
+        Nodes = CreateNodes(list);
+        if (Nodes == nullptr) {
+            if (NodesFailure.linedef >= 0
+                && strchr(NodesFailure.reason, '#') == nullptr)
+                Refuse("%s (LineDef #%d)", NodesFailure.reason,
+                       NodesFailure.linedef);
+            AbandonWith(NodesFailure.reason);
+        }
+        SetMeter(0, 1.0f);
+        if (errld != nullptr) {
+            HidePointer();
+            DrawScreenBox3D(0, 130, 203, ScrMaxY);
+            DrawScreenText(10, 138, "Suspicious LineDefs:");
+            int16_t y = 153;
+            for (SelectionList cur = errld; cur && y < ScrMaxY - 12;
+                 cur = cur->next, y = (int16_t)(y + 10))
+                DrawScreenText(40, y, "#%d", cur->objnum);
+            ShowPointer();
+        }
+        /* The builder keeps to 16-bit counts; a count past them would be
+           written wrapped and the level silently broken. */
+        int32_t segs = 0, ssectors = 0, nodes = CountNodes(Nodes);
+        for (Seg *s = Segs; s; s = s->next)
+            segs++;
+        for (SSector *s = SSectors; s; s = s->next)
+            ssectors++;
+        if (segs > MaxCount)
+            Refuse("the nodes need %d Segs, more than %d", (int)segs,
+                   (int)MaxCount);
+        if (ssectors > MaxCount)
+            Refuse("the nodes need %d SSectors, more than %d", (int)ssectors,
+                   (int)MaxCount);
+        if (nodes > MaxCount)
+            Refuse("the nodes need %d Nodes, more than %d", (int)nodes,
+                   (int)MaxCount);
+        *rebuilt = 1;
+    }
+
+    BeginEntry(E_LINEDEFS);
+    WriteLineDefs();
+    EndEntry(E_LINEDEFS);
+    BeginEntry(E_SIDEDEFS);
+    WriteSideDefs();
+    EndEntry(E_SIDEDEFS);
+
+    BeginEntry(E_VERTEXES);
+    if (geometry)
+        WriteVertexes();
+    else
+        CopyEntry(OldEntries[E_VERTEXES]);
+    EndEntry(E_VERTEXES);
+
+    if (rebuild) {
+        BeginEntry(E_SEGS);
+        WriteSegs();
+        NumSegs = 0;
+        EndEntry(E_SEGS);
+        BeginEntry(E_SSECTORS);
+        WriteSSectors();
+        NumSSectors = 0;
+        EndEntry(E_SSECTORS);
+        BeginEntry(E_NODES);
+        Flush();
+        NumNodes = 0;
+        SaveNodes(Out, Nodes);
+        OutPos += 28LL * NumNodes;
+        ForgetNodes(Nodes);
+        Nodes = nullptr;
+        EndEntry(E_NODES);
+    } else {
+        for (int e : { E_SEGS, E_SSECTORS, E_NODES }) {
+            BeginEntry(e);
+            CopyEntry(OldEntries[e]);
+            EndEntry(e);
+        }
+    }
+
+    BeginEntry(E_SECTORS);
+    WriteSectors();
+    EndEntry(E_SECTORS);
+
+    BeginEntry(E_REJECT);
+    if (rebuild)
+        WriteReject();
+    else
+        CopyEntry(OldEntries[E_REJECT]);
+    EndEntry(E_REJECT);
+
+    BeginEntry(E_BLOCKMAP);
+    if (rebuild)
+        WriteBlockMap(*blockmap, bmwords);
+    else
+        CopyEntry(OldEntries[E_BLOCKMAP]);
+    EndEntry(E_BLOCKMAP);
+
+    /* The directory, then its offset into the header. */
+    int32_t diroffset = (int32_t)OutPos;
+    Put32(12);
+    Put32(0);
+    PutName(Level->entry.name);
+    for (int e = 0; e < E_COUNT; e++) {
+        char name[8] = {};
+        memcpy(name, EntryNames[e], strlen(EntryNames[e]));
+        Put32(EntryOffset[e]);
+        Put32(EntrySize[e]);
+        PutName(name);
+    }
+    Flush();
+    if (fseek(Out, 8, SEEK_SET) != 0)
+        ProgError("error writing to file");
+    uint8_t b[4];
+    for (int i = 0; i < 4; i++)
+        b[i] = (uint8_t)((uint32_t)diroffset >> (8 * i));
+    WriteBytes(Out, b, 4);
+    FILE *f = Out;
+    Out = nullptr;
+    /* A full disk may only show when the last bytes go out. */
+    if (fflush(f) != 0) {
+        fclose(f);
+        ProgError("error writing to file");
+    }
+    if (fclose(f) != 0)
+        ProgError("error writing to file");
+}
+
+void SaveLevelData(const char *outfile)
+{
+    DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
+    LogMessage(": Saving data to \"%s\"...\n", outfile);
+    int16_t oldvertexes = NumVertexes;
+    int16_t rebuilt = 0;
+    Seg *firstlist = nullptr;
+    uint16_t *blockmap = nullptr;
+
+    OutPos = 0;
+    OutUsed = 0;
+    Out = SysFileCreateBeside(outfile, OutTemp, sizeof OutTemp);
+    const char *failure = nullptr;
+    SaveAbandoned abandoned;
+    if (Out == nullptr) {
+        snprintf(abandoned.reason, sizeof abandoned.reason,
+                 "Unable to open file \"%s\"", outfile);
+        failure = abandoned.reason;
+    } else {
+        FatalErrorTrap = TrapFatalError;
+        try {
+            WriteLevelFile(&rebuilt, &firstlist, &blockmap);
+            if (!MoveOpenWadAside(outfile))
+                Refuse("could not move the open \"%s\" aside", outfile);
+            if (SysFileRename(OutTemp, outfile) != 0)
+                Refuse("Unable to open file \"%s\"", outfile);
+        } catch (const SaveAbandoned &a) {
+            abandoned = a;
+            failure = abandoned.reason;
+        }
+        FatalErrorTrap = nullptr;
+        if (failure != nullptr) {
+            if (Out != nullptr)
+                fclose(Out);
+            Out = nullptr;
+            SysFileRemove(OutTemp);
+        }
+    }
+    FreeFarMemory(blockmap);
+
+    if (failure != nullptr) {
+        ForgetBuild(firstlist);
+        ForgetSelection(&errld);
+        DropSplitVertices(oldvertexes);
+        ObjectsNeeded(0);
+        LogMessage(": The level was not saved: %s\n", failure);
+        Beep();
+        Notify(-1, -1, "The level was not saved:", failure);
+        return;
+    }
+
+    NumSegs = 0;
+    NumSSectors = 0;
+    NumNodes = 0;
+    DropSplitVertices(oldvertexes);
+
+    MadeChanges = 0;
+    if (rebuilt) {
+        MadeMapChanges = 0;
+        VertexesRenumbered = 0;
+        if (errld != nullptr) {
+            HidePointer();
+            DrawScreenBox3D(218, (int16_t)(ScrMaxY - 30), ScrMaxX, ScrMaxY);
+            SetColor(YELLOW);
+            DrawScreenText(225, (int16_t)(ScrMaxY - 18),
+                           "Errors found.  Press any key to continue...");
+            ShowPointer();
+            SysKeyRead();
+            ForgetSelection(&errld);
+        }
+    }
+    ObjectsNeeded(0);
+    OpenPatchWad(KeepName(outfile));
+    CloseUnusedWadFiles();
+}
