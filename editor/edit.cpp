@@ -751,8 +751,10 @@ static void Save(EditorState *st, int other)
 {
     if (!other) {
         char *name = GetWadFileName(st->episode, st->mission);
-        if (name != nullptr)
+        if (name != nullptr) {
             SaveLevelData(name);
+            FreeMemory(name);   /* the saver keeps its own copy */
+        }
         return;
     }
     /* The open WAD the name would overwrite is set aside only once the
@@ -770,6 +772,7 @@ static void Save(EditorState *st, int other)
     if (change)
         RenameLevel(st, e, m);
     SaveLevelData(name);
+    FreeMemory(name);
 }
 
 static void Quit(EditorState *st)
