@@ -147,17 +147,23 @@ static void PutZeros(int64_t n)
     }
 }
 
-/* Copies the whole of an old entry into the file. */
+/*
+ * Copies the whole of an old entry into the file, through a buffer of its
+ * own: a failed read then leaves no block behind when the save is
+ * abandoned.
+ */
 static void CopyEntry(const MasterEntry *old)
 {
     if (old == nullptr || old->entry.size <= 0)
         return;
-    Flush();
+    static uint8_t piece[16384];
     BasicWadSeek(old->wad, old->entry.offset);
-    CopyBytes(Out, old->wad->stream, old->entry.size);
-    OutPos += old->entry.size;
-    if (OutPos > INT32_MAX)
-        Refuse("the file would be larger than 2 GB");
+    for (int32_t left = old->entry.size; left > 0;) {
+        int32_t n = left > (int32_t)sizeof piece ? (int32_t)sizeof piece : left;
+        BasicWadRead(old->wad, piece, n);
+        PutBytes(piece, (size_t)n);
+        left -= n;
+    }
 }
 
 
