@@ -191,8 +191,10 @@ static int MoveToBackup(WadFile *wad, const char *answer)
             fclose(wad->stream);
         wad->stream = reopened;
     }
-    /* The record keeps the backup's name for the rest of the run. */
-    wad->file_name = bak;
+    /* The record keeps the backup's name for the rest of the run, even
+       once it is closed. */
+    wad->file_name = KeepFileName(bak);
+    FreeMemory(bak);
     return 1;
 }
 

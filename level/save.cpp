@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
-#include <deque>
 #include <string>
 
 /* Counts and offsets the file's 16-bit fields can hold. */
@@ -631,17 +630,6 @@ static void WriteReject(void)
 /* The save                                                            */
 /* ------------------------------------------------------------------ */
 
-/* File names handed to the master directory must last for the run. */
-static const char *KeepName(const char *name)
-{
-    static std::deque<std::string> kept;
-    for (const std::string &k : kept)
-        if (k == name)
-            return k.c_str();
-    kept.emplace_back(name);
-    return kept.back().c_str();
-}
-
 static void ComputeMapBounds(void)
 {
     ObjectsNeeded(KIND_VERTEX, 0);
@@ -745,7 +733,7 @@ static int MoveOpenWadAside(const char *outfile)
                 return 0;
         }
         /* The stream stays open on the same file, now the backup. */
-        wad->file_name = KeepName(backup.c_str());
+        wad->file_name = KeepFileName(backup.c_str());
     }
     return 1;
 }
@@ -999,6 +987,6 @@ void SaveLevelData(const char *outfile)
         }
     }
     ObjectsNeeded(0);
-    OpenPatchWad(KeepName(outfile));
+    OpenPatchWad(KeepFileName(outfile));
     CloseUnusedWadFiles();
 }
