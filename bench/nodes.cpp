@@ -5,10 +5,12 @@
  * totals and their ratio; then E1M5 against a level of two copies of E1M5
  * side by side, to show how the cost grows.
  *
- * ZAL's time is the save's node build: the first Seg list, the progress
- * boxes and CreateNodes, on the headless screen.  zdbsp's is the wall time
- * of its run (start-up included) and the time it reports for the map; it
- * also builds a BLOCKMAP and writes a zero REJECT (-R).
+ * ZAL's time is what a save rebuilds: the node build (the first Seg list,
+ * the progress boxes and CreateNodes, on the headless screen), then the
+ * BLOCKMAP and a REJECT of zeros; the node build alone is shown too.
+ * zdbsp's is the wall time of its run (start-up included) and the time it
+ * reports for the map; it also builds a BLOCKMAP and writes a zero REJECT
+ * (-R).
  *
  *   build/bench_nodes [runs]    best of runs (default 1) for each level
  */
@@ -45,9 +47,14 @@ static void FreeTree(Node *node)
     FreeMemory(node);
 }
 
-/* One build as the saver runs it, undone afterwards; milliseconds, or -1
-   when the build was refused. */
-static double TimeBuild(void)
+/* Milliseconds of the node build and of everything rebuilt; -1 when the
+   build was refused. */
+struct BuildTimes {
+    double nodes, all;
+};
+
+/* One rebuild as the saver runs it, undone afterwards. */
+static BuildTimes TimeBuild(void)
 {
     int16_t vertices = NumVertexes;
     ForgetSelection(&errld);
@@ -58,7 +65,17 @@ static double TimeBuild(void)
     ObjectsNeeded(KIND_VERTEX, 0);
     Node *root = first ? CreateNodes(first) : nullptr;
     double t1 = Now();
+    int32_t words = 0;
+    uint16_t *blockmap = root ? BuildBlockMap(&words) : nullptr;
+    ObjectsNeeded(KIND_SECTOR, 0);
+    uint32_t reject_size = (uint32_t)(((int64_t)NumSectors * NumSectors + 7) / 8);
+    uint8_t *reject = (uint8_t *)GetFarMemory(reject_size + 1);
+    memset(reject, 0, reject_size);
+    double t2 = Now();
     benchmark::DoNotOptimize(root);
+    benchmark::DoNotOptimize(reject);
+    FreeFarMemory(reject);
+    FreeFarMemory(blockmap);
     FreeTree(root);
     while (Segs) {
         Seg *next = Segs->next;
@@ -80,17 +97,19 @@ static double TimeBuild(void)
         Vertexes = (Vertex *)ResizeFarMemory(Vertexes,
                                              vertices * sizeof(Vertex));
     }
-    return root ? t1 - t0 : -1;
+    if (root == nullptr)
+        return BuildTimes{-1, -1};
+    return BuildTimes{t1 - t0, t2 - t0};
 }
 
-static double BestBuild(int runs)
+static BuildTimes BestBuild(int runs)
 {
-    double best = -1;
+    BuildTimes best = {-1, -1};
     for (int i = 0; i < runs; i++) {
-        double t = TimeBuild();
-        if (t < 0)
-            return -1;
-        if (best < 0 || t < best)
+        BuildTimes t = TimeBuild();
+        if (t.all < 0)
+            return t;
+        if (best.all < 0 || t.all < best.all)
             best = t;
     }
     return best;
@@ -130,6 +149,8 @@ static void DoubleLevel(int16_t dx, int16_t dy)
     NumLineDefs = (int16_t)(2 * nl);
     NumSideDefs = (int16_t)(2 * ns);
     NumSectors = (int16_t)(2 * nsec);
+    MapMaxX = (int16_t)(MapMaxX + dx);
+    MapMaxY = (int16_t)(MapMaxY + dy);
 }
 
 /* ---- zdbsp on a patch WAD of one level ---- */
@@ -231,16 +252,16 @@ int main(int argc, char **argv)
     if (zdbsp && mkdtemp(tmp) == nullptr)
         zdbsp = false;
 
-    printf("%-6s %6s %6s %10s %10s %10s %8s\n", "level", "lines", "segs",
-           "ZAL ms", "zdbsp ms", "(own ms)", "ratio");
-    double zal_total = 0, zd_total = 0, zd_own_total = 0;
+    printf("%-6s %6s %6s %9s %9s %9s %9s %7s\n", "level", "lines", "segs",
+           "nodes ms", "ZAL ms", "zdbsp ms", "(own ms)", "ratio");
+    double nodes_total = 0, zal_total = 0, zd_total = 0, zd_own_total = 0;
     for (int e = 1; e <= 4; e++)
         for (int m = 1; m <= 9; m++) {
             char name[8];
             snprintf(name, sizeof name, "E%dM%d", e, m);
             ReadLevelData((int16_t)e, (int16_t)m);
             int16_t lines = NumLineDefs;
-            double t = BestBuild(runs);
+            BuildTimes t = BestBuild(runs);
             int segs = 0;
             {
                 /* The Seg count of the build, for the table. */
@@ -270,21 +291,25 @@ int main(int argc, char **argv)
                 unlink(in.c_str());
                 unlink(out.c_str());
             }
-            zal_total += t;
+            nodes_total += t.nodes;
+            zal_total += t.all;
             zd_total += z;
             zd_own_total += own;
-            printf("%-6s %6d %6d %10.2f %10.2f %10.2f %8.2f\n", name, lines,
-                   segs, t, z, own, z > 0 ? t / z : 0.0);
+            printf("%-6s %6d %6d %9.2f %9.2f %9.2f %9.2f %7.2f\n", name,
+                   lines, segs, t.nodes, t.all, z, own,
+                   z > 0 ? t.all / z : 0.0);
         }
-    printf("%-6s %6s %6s %10.2f %10.2f %10.2f %8.2f\n", "total", "", "",
-           zal_total, zd_total, zd_own_total,
+    printf("%-6s %6s %6s %9.2f %9.2f %9.2f %9.2f %7.2f\n", "total", "", "",
+           nodes_total, zal_total, zd_total, zd_own_total,
            zd_total > 0 ? zal_total / zd_total : 0.0);
+    printf("ratio ZAL / zdbsp's own times: %.2f\n",
+           zd_own_total > 0 ? zal_total / zd_own_total : 0.0);
     if (zdbsp)
         rmdir(tmp);
 
     /* How the cost grows: E1M5 and two copies of it side by side. */
     ReadLevelData(1, 5);
-    double one = BestBuild(runs);
+    BuildTimes one = BestBuild(runs);
     int16_t w = (int16_t)(MapMaxX - MapMinX + 256 + 7) & ~7;
     int16_t h = (int16_t)(MapMaxY - MapMinY + 256 + 7) & ~7;
     int16_t lines = NumLineDefs;
@@ -292,11 +317,14 @@ int main(int argc, char **argv)
         DoubleLevel(w, 0);
     else
         DoubleLevel(0, h);
-    double two = BestBuild(runs);
-    printf("\nE1M5 (%d LineDefs): %.2f ms; two copies side by side "
-           "(%d LineDefs): %.2f ms; ratio %.2f\n",
-           lines, one, NumLineDefs, two, one > 0 ? two / one : 0.0);
-    if (two < 0)
+    BuildTimes two = BestBuild(runs);
+    printf("\nNode build of E1M5 (%d LineDefs): %.2f ms; of two copies side "
+           "by side (%d LineDefs): %.2f ms; ratio %.2f\n",
+           lines, one.nodes, NumLineDefs, two.nodes,
+           one.nodes > 0 ? two.nodes / one.nodes : 0.0);
+    printf("With BLOCKMAP and REJECT: %.2f ms and %.2f ms; ratio %.2f\n",
+           one.all, two.all, one.all > 0 ? two.all / one.all : 0.0);
+    if (two.all < 0)
         printf("(the doubled level was refused: %s)\n", NodesFailure.reason);
     ForgetLevelData();
     CloseWadFiles();

@@ -137,6 +137,13 @@ void SelectLevel(int16_t *episode, int16_t *mission)
     }
 }
 
+/*
+ * The backup names the WAD records are given.  A record does not own its
+ * name, so they are kept here, for the rest of the run.
+ */
+static char **BackupNames;
+static size_t NumBackupNames;
+
 /* The name with the extension of its last component replaced by ".BAK"
    (or ".BAK" added), in a new block. */
 static char *BackupName(const char *filename)
@@ -191,10 +198,11 @@ static int MoveToBackup(WadFile *wad, const char *answer)
             fclose(wad->stream);
         wad->stream = reopened;
     }
-    /* The record keeps the backup's name for the rest of the run, even
-       once it is closed. */
-    wad->file_name = KeepFileName(bak);
-    FreeMemory(bak);
+    /* The record keeps the backup's name for the rest of the run. */
+    BackupNames = (char **)ResizeMemory(BackupNames,
+                                        (NumBackupNames + 1) * sizeof *BackupNames);
+    BackupNames[NumBackupNames++] = bak;
+    wad->file_name = bak;
     return 1;
 }
 
@@ -753,10 +761,9 @@ static void Save(EditorState *st, int other)
 {
     if (!other) {
         char *name = GetWadFileName(st->episode, st->mission);
-        if (name != nullptr) {
+        if (name != nullptr)
             SaveLevelData(name);
-            FreeMemory(name);   /* the saver keeps its own copy */
-        }
+        FreeMemory(name);       /* the saver keeps its own copy */
         return;
     }
     /* The open WAD the name would overwrite is set aside only once the

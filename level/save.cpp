@@ -119,15 +119,15 @@ static void PutBytes(const void *p, size_t n)
 
 static void Put16(int v)
 {
-    uint8_t b[2] = { (uint8_t)v, (uint8_t)(v >> 8) };
+    uint8_t b[2];
+    PutLe16(b, (int16_t)v);
     PutBytes(b, 2);
 }
 
 static void Put32(int32_t v)
 {
-    uint32_t u = (uint32_t)v;
-    uint8_t b[4] = { (uint8_t)u, (uint8_t)(u >> 8), (uint8_t)(u >> 16),
-                     (uint8_t)(u >> 24) };
+    uint8_t b[4];
+    PutLe32(b, v);
     PutBytes(b, 4);
 }
 
@@ -307,12 +307,6 @@ static void WriteSSectors(void)
     LastSSector = nullptr;
 }
 
-static void StoreLe16(uint8_t *p, int v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
 void SaveNodes(FILE *file, Node *node)
 {
     if (node == nullptr)
@@ -335,7 +329,7 @@ void SaveNodes(FILE *file, Node *node)
         node->right_child, node->left_child
     };
     for (int i = 0; i < 14; i++)
-        StoreLe16(b + 2 * i, fields[i]);
+        PutLe16(b + 2 * i, fields[i]);
     WriteBytes(file, b, sizeof b);
     node->number = NumNodes;
     NumNodes++;

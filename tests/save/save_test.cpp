@@ -263,6 +263,7 @@ TEST_F(SaveTest, SplitVerticesAreInTheFileOnly)
     room.AddPillar(300, 260, 420, 330);
     Load(room.Lumps());
     int16_t before = NumVertexes;
+    ObjectsNeeded(KIND_VERTEX, 0);
     std::vector<Vertex> kept(Vertexes, Vertexes + NumVertexes);
     MadeChanges = MadeMapChanges = 1;
     Expert = 1;
