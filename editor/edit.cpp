@@ -757,12 +757,30 @@ static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
     Level = newm;
 }
 
+/*
+ * Saves the level to the named file.  A level made from nothing has a
+ * marker of its own until its first save puts a real one, with its
+ * entries, in the master directory; later saves take their unchanged
+ * entries from there.
+ */
+static void SaveTo(const char *name)
+{
+    SaveLevelData(name);
+    if (Level == &NewLevelMarker) {
+        char level[9] = {};
+        memcpy(level, NewLevelMarker.entry.name, 8);
+        MasterEntry *saved = FindMasterDir(MasterDir, level);
+        if (saved != nullptr)
+            Level = saved;
+    }
+}
+
 static void Save(EditorState *st, int other)
 {
     if (!other) {
         char *name = GetWadFileName(st->episode, st->mission);
         if (name != nullptr)
-            SaveLevelData(name);
+            SaveTo(name);
         FreeMemory(name);       /* the saver keeps its own copy */
         return;
     }
@@ -780,7 +798,7 @@ static void Save(EditorState *st, int other)
     }
     if (change)
         RenameLevel(st, e, m);
-    SaveLevelData(name);
+    SaveTo(name);
     FreeMemory(name);
 }
 
@@ -793,7 +811,7 @@ static void Quit(EditorState *st)
     }
     char *name = GetWadFileName(st->episode, st->mission);
     if (name != nullptr) {
-        SaveLevelData(name);
+        SaveTo(name);
         FreeMemory(name);       /* the saver keeps its own copy */
         /* A save that did not happen leaves the edits here, not lost. */
         if (!MadeChanges)
