@@ -23,6 +23,8 @@
 #define ZAL_PRINTF(f, a) __attribute__((format(printf, f, a)))
 #define ZAL_NORETURN     [[noreturn]]
 
+#define ZAL_VERSION "1.0"       /* the program's version, shown to the user */
+
 /*
  * Object kinds; also the editor's edit modes (Things, LineDefs, Vertices,
  * Sectors).  Lists of kinds handed to ObjectsNeeded end with 0.

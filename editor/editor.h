@@ -48,4 +48,25 @@ int16_t InsertLineDefsAlongVertices(SelectionList *list, int closeloop);
    refuses with a notice.  Returns 1 when the Sector was made. */
 int  InsertSectorFromLineDefs(SelectionList *list);
 
+
+/* editor/undo.cpp: the steps of undo and redo. */
+/* Forgets every step; the level as it is counts as saved. */
+void UndoReset(void);
+/* Takes a copy of the level before an action (nothing when one is open). */
+void UndoOpen(void);
+/* Ends the open action: a step when the level differs from its copy,
+   dropping the redo steps; nothing when it is the same. */
+void UndoCommit(void);
+/* Puts the level back as it was before the last step (Undo) or after the
+   step undone last (Redo), change flags included; 0 when there is none. */
+int  Undo(void);
+int  Redo(void);
+/* The level as it is now is what the last save wrote. */
+void UndoLevelSaved(void);
+/* A number that changes whenever a step is made, undone or redone. */
+unsigned long UndoGeneration(void);
+/* The bytes the copies hold, and the undo (0) or redo (1) steps kept. */
+size_t UndoBytesKept(void);
+int  UndoStepsKept(int redo);
+
 #endif /* ZAL_EDITOR_EDITOR_H */

@@ -123,8 +123,6 @@ static const char *const UsageLines[] = {
     "Put a '+' instead of a '-' before boolean options to reverse their effect.",
 };
 
-#define ZAL_VERSION "1.0"
-
 static const char *const CreditLines[] = {
     "ZAL " ZAL_VERSION " -- DOOM level editor and WAD archive utility",
     "Runs on Linux (SDL2 or headless); ? lists the commands, README.md the rest.",
