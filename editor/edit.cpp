@@ -912,6 +912,9 @@ static void Command(EditorState *st)
     } else if (IsScanOf(key, PCKEY_F3) && ascii == 0) {
         Save(st, 1);
         st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F7) && ascii == 0) {
+        TestPlay(st->episode, st->mission);
+        st->redraw = 1;
     } else if (IsScanOf(key, PCKEY_F5) && ascii == 0) {
         Preferences(-1, -1);
         st->redraw = 1;

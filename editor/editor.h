@@ -49,6 +49,13 @@ int16_t InsertLineDefsAlongVertices(SelectionList *list, int closeloop);
 int  InsertSectorFromLineDefs(SelectionList *list);
 
 
+/* editor/testplay.cpp.  Writes the level, rebuilt, to a temporary patch
+   WAD and runs the engine (PortProgram, PortArgs) on it, the window
+   hidden, until it ends; the level, its flags, the user's files and the
+   master directory stay as they were.  1 when the engine ran; else 0
+   after a notice. */
+int  TestPlay(int16_t episode, int16_t mission);
+
 /* editor/undo.cpp: the steps of undo and redo. */
 /* Forgets every step; the level as it is counts as saved. */
 void UndoReset(void);

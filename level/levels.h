@@ -34,6 +34,13 @@ void ForgetLevelData(void);
  * says why in a notice.  The caller keeps its buffer.
  */
 void SaveLevelData(const char *outfile);
+/*
+ * Writes the level to outfile as SaveLevelData does, but for a test play:
+ * always rebuilt, without a question, and neither merged into the master
+ * directory nor clearing the change flags.  Returns 1, or 0 after a
+ * notice saying why the level cannot be played.
+ */
+int SaveLevelForPlay(const char *outfile);
 /* Writes the Node tree in post-order, numbering Nodes from NumNodes on. */
 void SaveNodes(FILE *file, Node *node);
 /* Frees the Node tree below and including node (NULL is ignored). */

@@ -86,6 +86,7 @@ int SysToneLogAt(int i, int *freq, int *msec)
 static void HeadlessDelay(int)                         {}
 static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
 static int HeadlessWheelRead(void)                     { return 0; }
+static void HeadlessWindowShown(int)                   {}
 
 static void HeadlessMouseGet(int *x, int *y, int *buttons)
 {
@@ -98,5 +99,5 @@ const SysBackend SysHeadlessBackend = {
     HeadlessKeyWaiting, HeadlessKeyRead, HeadlessShiftState,
     HeadlessHasMouse, HeadlessMouseGet, HeadlessMouseWarp,
     HeadlessPointerVisible, HeadlessTone, HeadlessDelay, HeadlessFreeMemory,
-    0, HeadlessWheelRead
+    0, HeadlessWheelRead, HeadlessWindowShown
 };
