@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
-#include <deque>
 #include <string>
 
 /* Counts and offsets the file's 16-bit fields can hold. */
@@ -120,15 +119,15 @@ static void PutBytes(const void *p, size_t n)
 
 static void Put16(int v)
 {
-    uint8_t b[2] = { (uint8_t)v, (uint8_t)(v >> 8) };
+    uint8_t b[2];
+    PutLe16(b, (int16_t)v);
     PutBytes(b, 2);
 }
 
 static void Put32(int32_t v)
 {
-    uint32_t u = (uint32_t)v;
-    uint8_t b[4] = { (uint8_t)u, (uint8_t)(u >> 8), (uint8_t)(u >> 16),
-                     (uint8_t)(u >> 24) };
+    uint8_t b[4];
+    PutLe32(b, v);
     PutBytes(b, 4);
 }
 
@@ -147,17 +146,23 @@ static void PutZeros(int64_t n)
     }
 }
 
-/* Copies the whole of an old entry into the file. */
+/*
+ * Copies the whole of an old entry into the file, through a buffer of its
+ * own: a failed read then leaves no block behind when the save is
+ * abandoned.
+ */
 static void CopyEntry(const MasterEntry *old)
 {
     if (old == nullptr || old->entry.size <= 0)
         return;
-    Flush();
+    static uint8_t piece[16384];
     BasicWadSeek(old->wad, old->entry.offset);
-    CopyBytes(Out, old->wad->stream, old->entry.size);
-    OutPos += old->entry.size;
-    if (OutPos > INT32_MAX)
-        Refuse("the file would be larger than 2 GB");
+    for (int32_t left = old->entry.size; left > 0;) {
+        int32_t n = left > (int32_t)sizeof piece ? (int32_t)sizeof piece : left;
+        BasicWadRead(old->wad, piece, n);
+        PutBytes(piece, (size_t)n);
+        left -= n;
+    }
 }
 
 
@@ -314,12 +319,6 @@ static void WriteSSectors(void)
     LastSSector = nullptr;
 }
 
-static void StoreLe16(uint8_t *p, int v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
 void SaveNodes(FILE *file, Node *node)
 {
     if (node == nullptr)
@@ -342,7 +341,7 @@ void SaveNodes(FILE *file, Node *node)
         node->right_child, node->left_child
     };
     for (int i = 0; i < 14; i++)
-        StoreLe16(b + 2 * i, fields[i]);
+        PutLe16(b + 2 * i, fields[i]);
     WriteBytes(file, b, sizeof b);
     node->number = NumNodes;
     NumNodes++;
@@ -637,17 +636,6 @@ static void WriteReject(void)
 /* The save                                                            */
 /* ------------------------------------------------------------------ */
 
-/* File names handed to the master directory must last for the run. */
-static const char *KeepName(const char *name)
-{
-    static std::deque<std::string> kept;
-    for (const std::string &k : kept)
-        if (k == name)
-            return k.c_str();
-    kept.emplace_back(name);
-    return kept.back().c_str();
-}
-
 static void ComputeMapBounds(void)
 {
     ObjectsNeeded(KIND_VERTEX, 0);
@@ -751,7 +739,7 @@ static int MoveOpenWadAside(const char *outfile)
                 return 0;
         }
         /* The stream stays open on the same file, now the backup. */
-        wad->file_name = KeepName(backup.c_str());
+        wad->file_name = KeepFileName(backup.c_str());
     }
     return 1;
 }
@@ -1010,6 +998,6 @@ void SaveLevelData(const char *outfile)
         }
     }
     ObjectsNeeded(0);
-    OpenPatchWad(KeepName(outfile));
+    OpenPatchWad(KeepFileName(outfile));
     CloseUnusedWadFiles();
 }

@@ -43,17 +43,6 @@
 #define WALL_PREVIEW_W  256
 #define WALL_PREVIEW_H  128
 
-static int16_t Le16At(const uint8_t *p)
-{
-    return (int16_t)(p[0] | (p[1] << 8));
-}
-
-static int32_t Le32At(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8)
-                     | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-
 /*
  * The bytes a lump really holds: its directory size, cut at the end of
  * its file, since a patch WAD's directory may promise more than the file
@@ -176,7 +165,7 @@ static void DrawPicture(MasterEntry *e, int16_t x1, int16_t y1, int16_t x2,
 {
     int32_t size = LumpBytes(e);
     LumpPiece head = ReadLumpPiece(e, size, 0, 8);
-    int width = head.len == 8 ? Le16At(head.bytes) : 0;
+    int width = head.len == 8 ? GetLe16(head.bytes) : 0;
     FreeLumpPiece(&head);
 
     /* Columns right of x2 would draw nothing: they are not read. */
@@ -189,11 +178,11 @@ static void DrawPicture(MasterEntry *e, int16_t x1, int16_t y1, int16_t x2,
         return;
 
     LumpPiece offsets = ReadLumpPiece(e, size, 8, 4 * columns);
-    int32_t first = Le32At(offsets.bytes);
+    int32_t first = GetLe32(offsets.bytes);
     LumpPiece block = ReadLumpPiece(e, size, first, PIC_BLOCK);
     LumpPiece single = ReadLumpPiece(e, size, -1, PIC_COLUMN);
     for (int c = 0; c < columns; c++) {
-        int32_t off = Le32At(offsets.bytes + 4 * c);
+        int32_t off = GetLe32(offsets.bytes + 4 * c);
         const uint8_t *data;
         int32_t len;
         if (off >= first && (int64_t)off < (int64_t)first + PIC_BLOCK_REACH
@@ -239,11 +228,11 @@ static int32_t FindTextureRecord(const LumpPiece *lump, const char *name)
 {
     if (lump->len < 4)
         return -1;
-    int32_t count = Le32At(lump->bytes);
+    int32_t count = GetLe32(lump->bytes);
     if (count < 0 || count > (lump->len - 4) / 4)
         count = count < 0 ? 0 : (lump->len - 4) / 4;
     for (int32_t i = 0; i < count; i++) {
-        int32_t off = Le32At(lump->bytes + 4 + 4 * i);
+        int32_t off = GetLe32(lump->bytes + 4 + 4 * i);
         if (off < 0 || off > lump->len - 22)
             continue;
         if (strncmp((const char *)lump->bytes + off, name, 8) == 0)
@@ -291,9 +280,9 @@ static void DrawTexturePatches(const LumpPiece *lump, int32_t off,
         int32_t at = off + 22 + 10 * p;
         if (at > lump->len - 10)
             break;
-        int16_t ox = Le16At(lump->bytes + at);
-        int16_t oy = Le16At(lump->bytes + at + 2);
-        uint16_t num = (uint16_t)Le16At(lump->bytes + at + 4);
+        int16_t ox = GetLe16(lump->bytes + at);
+        int16_t oy = GetLe16(lump->bytes + at + 2);
+        uint16_t num = (uint16_t)GetLe16(lump->bytes + at + 4);
         if (SysKeyWaiting())
             break;
         MasterEntry *e = FindPatch(&pnames, num);
@@ -331,9 +320,9 @@ void DisplayWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
     if (off < 0)
         return;
 
-    int16_t width = Le16At(lump.bytes + off + 12);
-    int16_t height = Le16At(lump.bytes + off + 14);
-    int16_t patches = Le16At(lump.bytes + off + 20);
+    int16_t width = GetLe16(lump.bytes + off + 12);
+    int16_t height = GetLe16(lump.bytes + off + 14);
+    int16_t patches = GetLe16(lump.bytes + off + 20);
     SetColor(BLACK);
     DrawScreenText(x1 - 171, y1 + 40, "%dx%d", width, height);
 

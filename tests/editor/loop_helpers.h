@@ -11,6 +11,7 @@
 #include "display/gfx.h"
 #include "editor/editor.h"
 #include "level/levels.h"
+#include "memory/memory.h"
 #include "objects/objects.h"
 #include "platform.h"
 #include "sys_local.h"
@@ -74,6 +75,8 @@ inline std::vector<int16_t> PickableAtOwnPlace(const StartView &v, int16_t kind,
     std::vector<int16_t> found;
     int16_t n = kind == KIND_THING ? NumThings : NumVertexes;
     for (int16_t i = 0; i < n && found.size() < count; i++) {
+        /* Picking declares its own arrays, which may swap these out. */
+        ObjectsNeeded(kind, 0);
         int16_t x = kind == KIND_THING ? Things[i].x : Vertexes[i].x;
         int16_t y = kind == KIND_THING ? Things[i].y : Vertexes[i].y;
         int px = ScrX(v, x), py = ScrY(v, y);

@@ -8,6 +8,7 @@
  * view afterwards, and from screenshots taken during it.
  */
 #include "editor/loop_helpers.h"
+#include "memory/memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,7 @@ bool SameThing(const Thing &a, const Thing &b)
 /* The Things now held, as values. */
 std::vector<Thing> AllThings()
 {
+    ObjectsNeeded(KIND_THING, 0);
     return std::vector<Thing>(Things, Things + NumThings);
 }
 
@@ -169,6 +171,7 @@ TEST_F(EditorSession, TheShiftBoxSelectsWhatLiesInside)
         std::vector<int16_t> inside;
         int16_t outside = -1;
         for (int16_t n = 0; n < NumThings; n++) {
+            ObjectsNeeded(KIND_THING, 0);   /* picking may swap them out */
             bool in = Things[n].x >= x0 && Things[n].x <= x1
                       && Things[n].y >= y1 && Things[n].y <= y0;
             int px = ScrX(v, Things[n].x), py = ScrY(v, Things[n].y);
@@ -204,7 +207,9 @@ TEST_F(EditorSession, DraggingAVertexOntoAnotherMergesThem)
     StartView v = ViewOfLevel(InitialScale);
     /* Two Vertices on multiples of 8 and of the view's scale, not joined. */
     std::vector<int16_t> cand;
-    for (int16_t n : PickableAtOwnPlace(v, KIND_VERTEX, 400))
+    std::vector<int16_t> pickable = PickableAtOwnPlace(v, KIND_VERTEX, 400);
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    for (int16_t n : pickable)
         if (Vertexes[n].x % 8 == 0 && Vertexes[n].y % 8 == 0
             && (Vertexes[n].x - v.ox) % v.scale == 0
             && (v.oy - Vertexes[n].y) % v.scale == 0)
@@ -234,6 +239,7 @@ TEST_F(EditorSession, DraggingAVertexOntoAnotherMergesThem)
         + MouseLine(bx, by, 0) + "key y\nkey Esc\nkey y\n");
     EXPECT_EQ(NumVertexes, vertices - 1);
     EXPECT_EQ(NumLineDefs, lines);
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
     for (int16_t l : usersofa) {
         const LineDef &ld = LineDefs[l];
         const Vertex &s = Vertexes[ld.start_vertex], &e = Vertexes[ld.end_vertex];
@@ -274,6 +280,7 @@ TEST_F(EditorSession, DeletingAsksUnlessInThingsModeOrExpert)
         int16_t target = -1;
         int px = 0, py = 0;
         for (int16_t l = 0; l < NumLineDefs && target < 0; l++) {
+            ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);   /* picking may swap them out */
             const Vertex &s = Vertexes[LineDefs[l].start_vertex];
             const Vertex &e = Vertexes[LineDefs[l].end_vertex];
             px = ScrX(v, (s.x + e.x) / 2);
@@ -282,6 +289,7 @@ TEST_F(EditorSession, DeletingAsksUnlessInThingsModeOrExpert)
                 target = l;
         }
         ASSERT_GE(target, 0);
+        ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
         Vertex gs = Vertexes[LineDefs[target].start_vertex];
         Vertex ge = Vertexes[LineDefs[target].end_vertex];
         int16_t lines = NumLineDefs;
@@ -292,6 +300,7 @@ TEST_F(EditorSession, DeletingAsksUnlessInThingsModeOrExpert)
             script += "key Del\n";
         Run(script + "key Esc\nkey y\n");
         EXPECT_EQ(NumLineDefs, lines - 1);
+        ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
         bool still = false;
         for (int16_t l = 0; l < NumLineDefs; l++) {
             const Vertex &s = Vertexes[LineDefs[l].start_vertex];
@@ -847,4 +856,25 @@ TEST_F(EditorSession, QuitWithChangesAndTheFileDialogCancelled)
     int16_t things = NumThings;
     Run("key Ins\nkey q\nkey Esc\nkey Ins\nkey Esc\nkey y\n");
     EXPECT_EQ(NumThings, things + 2);
+}
+
+/* Moving from an object into empty space keeps the object current. */
+TEST_F(EditorSession, EmptySpaceKeepsTheLastObjectCurrent)
+{
+    ReadLevelData(1, 1);
+    StartView v = ViewOfLevel(InitialScale);
+    std::vector<int16_t> t = PickableAtOwnPlace(v, KIND_THING, 1);
+    ASSERT_EQ(t.size(), 1u);
+    int ex = -1, ey = -1;
+    for (int y = 60; y < 420 && ex < 0; y += 7)
+        for (int x = 60; x < 580 && ex < 0; x += 7)
+            if (PickedAt(v, KIND_THING, x, y) < 0) {
+                ex = x;
+                ey = y;
+            }
+    ASSERT_GE(ex, 0);
+    std::vector<Thing> want = Without(AllThings(), {t[0]});
+    Run(PointAt(ScrX(v, Things[t[0]].x), ScrY(v, Things[t[0]].y)) + PointAt(ex, ey)
+        + "key Del\nkey Esc\nkey y\n");
+    ExpectThings(want);
 }
