@@ -36,7 +36,7 @@ std::string SmallWadPath;
 void RemoveScratch(void)
 {
     for (const char *tag : { "input", "small.wad", "out1", "out2", "out3",
-                             "out4", "raw" })
+                             "out4", "raw", "saved.wad", "saved.BAK" })
         unlink((ScratchBase + tag).c_str());
 }
 

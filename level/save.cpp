@@ -945,6 +945,8 @@ void SaveLevelData(const char *outfile)
                  "Unable to open file \"%s\"", outfile);
         failure = abandoned.reason;
     } else {
+        /* A caller's own trap (a test's) comes back afterwards. */
+        void (*outer)(const char *) = FatalErrorTrap;
         FatalErrorTrap = TrapFatalError;
         try {
             WriteLevelFile(&rebuilt, &firstlist, &blockmap);
@@ -956,7 +958,7 @@ void SaveLevelData(const char *outfile)
             abandoned = a;
             failure = abandoned.reason;
         }
-        FatalErrorTrap = nullptr;
+        FatalErrorTrap = outer;
         if (failure != nullptr) {
             if (Out != nullptr)
                 fclose(Out);
