@@ -8,7 +8,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # compiler only warns.
 WERROR   := $(if $(CI),ON,OFF)
 
-.PHONY: all deps run test clean sanitize fuzz fuzz-build fuzz-smoke
+.PHONY: all deps run test clean sanitize fuzz fuzz-build fuzz-smoke soak
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -50,6 +50,16 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	scripts/fuzz.sh --smoke $(SMOKE_SECONDS)
+
+# The long soak: SOAK_COMMANDS random editor commands on each level, the
+# session checked before every key, each level saved and played (make test
+# runs a short one).
+SOAK_COMMANDS ?= 20000
+SOAK_LEVELS   ?= E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \
+                 E2M1 E2M2 E3M1 E3M2 E4M1 E4M2
+soak: all
+	cd $(BUILD) && ZAL_DISPLAY=headless ZAL_SOAK_COMMANDS=$(SOAK_COMMANDS) \
+	    ZAL_SOAK_LEVELS="$(SOAK_LEVELS)" ./test_soak
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
