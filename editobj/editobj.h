@@ -9,8 +9,21 @@
 
 /* The info panel of the current object of an edit mode (none when < 0). */
 void DisplayObjectInfo(int16_t kind, int16_t objnum);
-/* The field editor of the selection's kind: shows the first, changes all. */
+/*
+ * editobj/dialogs.cpp.  The field editor of the selection's kind (Things,
+ * LineDefs with their SideDefs, Vertices, Sectors): its menus show the
+ * first object and change all; menus and boxes lie at fixed offsets from
+ * (x0, y0).  Does nothing for an empty list or another kind, and never
+ * changes the list.  Called by the editor on Enter and the middle button.
+ */
 void EditObjectsInfo(int16_t x0, int16_t y0, int16_t kind, SelectionList list);
+/* A menu of the names of the Thing types listed (ended by a negative
+   number, at most 30 taken); the type chosen, or -1 when cancelled. */
+int16_t DisplayThingsMenu(int16_t x0, int16_t y0, const char *title,
+                          const int16_t *types);
+/* The same with the long names of LineDef types; title may be NULL. */
+int16_t DisplayLineDefTypeMenu(int16_t x0, int16_t y0, const char *title,
+                               const int16_t *types);
 /*
  * editobj/misc.cpp.  The editor opens these from its keys with x0 = y0 = -1
  * (a centred, titled menu) and from its pull-down menu at the menu's place.

@@ -137,6 +137,13 @@ void SelectLevel(int16_t *episode, int16_t *mission)
     }
 }
 
+/*
+ * The backup names the WAD records are given.  A record does not own its
+ * name, so they are kept here, for the rest of the run.
+ */
+static char **BackupNames;
+static size_t NumBackupNames;
+
 /* The name with the extension of its last component replaced by ".BAK"
    (or ".BAK" added), in a new block. */
 static char *BackupName(const char *filename)
@@ -192,6 +199,9 @@ static int MoveToBackup(WadFile *wad, const char *answer)
         wad->stream = reopened;
     }
     /* The record keeps the backup's name for the rest of the run. */
+    BackupNames = (char **)ResizeMemory(BackupNames,
+                                        (NumBackupNames + 1) * sizeof *BackupNames);
+    BackupNames[NumBackupNames++] = bak;
     wad->file_name = bak;
     return 1;
 }
@@ -747,12 +757,31 @@ static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
     Level = newm;
 }
 
+/*
+ * Saves the level to the named file.  A level made from nothing has a
+ * marker of its own until its first save puts a real one, with its
+ * entries, in the master directory; later saves take their unchanged
+ * entries from there.
+ */
+static void SaveTo(const char *name)
+{
+    SaveLevelData(name);
+    if (Level == &NewLevelMarker) {
+        char level[9] = {};
+        memcpy(level, NewLevelMarker.entry.name, 8);
+        MasterEntry *saved = FindMasterDir(MasterDir, level);
+        if (saved != nullptr)
+            Level = saved;
+    }
+}
+
 static void Save(EditorState *st, int other)
 {
     if (!other) {
         char *name = GetWadFileName(st->episode, st->mission);
         if (name != nullptr)
-            SaveLevelData(name);
+            SaveTo(name);
+        FreeMemory(name);       /* the saver keeps its own copy */
         return;
     }
     /* The open WAD the name would overwrite is set aside only once the
@@ -769,7 +798,8 @@ static void Save(EditorState *st, int other)
     }
     if (change)
         RenameLevel(st, e, m);
-    SaveLevelData(name);
+    SaveTo(name);
+    FreeMemory(name);
 }
 
 static void Quit(EditorState *st)
@@ -781,7 +811,7 @@ static void Quit(EditorState *st)
     }
     char *name = GetWadFileName(st->episode, st->mission);
     if (name != nullptr) {
-        SaveLevelData(name);
+        SaveTo(name);
         FreeMemory(name);       /* the saver keeps its own copy */
         /* A save that did not happen leaves the edits here, not lost. */
         if (!MadeChanges)

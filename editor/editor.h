@@ -13,8 +13,8 @@ void EditLevel(int16_t episode, int16_t mission, int16_t newlevel);
 /* Lets the user choose a level; both become 0 when the user cancels. */
 void SelectLevel(int16_t *episode, int16_t *mission);
 /* Asks for the file to save level ExMy to, never the main WAD, moving an
-   open WAD of that name to its .BAK; a GetMemory block the saver frees,
-   or NULL when cancelled. */
+   open WAD of that name to its .BAK; a GetMemory block the caller frees
+   (with FreeMemory), or NULL when cancelled or the file cannot be moved. */
 char *GetWadFileName(int16_t episode, int16_t mission);
 /* The editor's event loop on the loaded level; returns when the user leaves. */
 void EditorLoop(int16_t episode, int16_t mission);

@@ -167,6 +167,19 @@ static int IsLevelMarker(const char name[9])
     return name[0] == 'E' && name[2] == 'M' && name[4] == '\0';
 }
 
+/* One of the ten entries that follow a level's marker. */
+static int IsLevelEntry(const char name[9])
+{
+    static const char *const names[] = {
+        "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+        "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"
+    };
+    for (const char *n : names)
+        if (strcmp(name, n) == 0)
+            return 1;
+    return 0;
+}
+
 void OpenPatchWad(const char *filename)
 {
     if (!Exists(filename)) {
@@ -194,18 +207,29 @@ void OpenPatchWad(const char *filename)
     }
 
     int levelentries = 0;               /* entries of a level group to come */
+    int newentries = 0;                 /* entries of a new level to come */
     MasterEntry *cur = nullptr;
     for (int32_t n = 0; n < wad->entry_count; n++) {
         const DirEntry *entry = &wad->entries[n];
         char name[9];
         EntryName(name, entry->name);
         MasterEntry *m;
-        if (levelentries == 0) {
+        if (newentries > 0 && !IsLevelEntry(name))
+            newentries = 0;
+        if (newentries > 0) {
+            /* A new level brings its own entries: they must not replace
+               the first level's entries of the same names. */
+            printf("   [Adding new entry %s]\n", name);
+            m = AppendMasterEntry(&last, wad, entry);
+            newentries--;
+        } else if (levelentries == 0) {
             auto it = first.find(name);
             if (it == first.end()) {
                 printf("   [Adding new entry %s]\n", name);
                 m = AppendMasterEntry(&last, wad, entry);
                 first.emplace(name, m);
+                if (IsLevelMarker(name))
+                    newentries = 10;
             } else if (IsLevelMarker(name)) {
                 printf("   [Updating level %s]\n", name);
                 m = it->second;

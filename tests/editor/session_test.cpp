@@ -146,3 +146,60 @@ TEST(EditingRuns, ASessionInTheRealWindow)
             yellow += img.At(x, y) == 231;
     EXPECT_GT(yellow, 0);
 }
+
+/* Every video mode runs the editor at its own resolution: the menu bar
+   spans the screen, and a Thing inserted at the pointer on an empty level
+   (centred on (0, 0)) is marked at the screen's centre. */
+TEST(EditingRuns, EveryVideoModeAtItsOwnResolution)
+{
+    struct Case {
+        const char *mode;
+        int width, height, white, yellow;
+    } cases[] = {
+        {"0", 640, 480, WHITE, YELLOW},
+        {"1", 640, 480, 4, 231},
+        {"2", 800, 600, 4, 231},
+        {"3", 1024, 768, 4, 231},
+        {"4", 1280, 1024, 4, 231},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string dir = MakeTempDir("modes");
+        std::string centre = std::to_string(c.width / 2 - 1) + " "
+                             + std::to_string(c.height / 2 - 1);
+        WriteFileBytes(dir + "/s.txt", "mouse " + centre + " 0\nkey Ins\nidle 1\n"
+                                       "shot m.png\nkey Esc\nkey y\n");
+        RunResult r = RunOnFreedoom(dir, "c 1 1\nq\n", {"-v", c.mode},
+                                    {"ZAL_EVENTS=s.txt"});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        Shot16 img;
+        ASSERT_TRUE(ReadShot(dir + "/m.png", &img));
+        EXPECT_EQ(img.width, c.width);
+        EXPECT_EQ(img.height, c.height);
+        EXPECT_TRUE(TextAt(img, c.width - 1 - 45, 4, "Help", c.white));
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(BoxOf(img, c.yellow, &x0, &y0, &x1, &y1));
+        EXPECT_EQ(x0 + x1, 2 * (c.width / 2 - 1));
+        EXPECT_EQ(y0 + y1, 2 * (c.height / 2 - 1));
+    }
+}
+
+/* A level no open WAD has, created and saved twice: the first save puts
+   it in the master directory, the second sets that file aside. */
+TEST(EditingRuns, ACreatedLevelSavedTwice)
+{
+    std::string dir = MakeTempDir("newsave");
+    WriteFileBytes(dir + "/s.txt", "key Ins\nkey F2\nkey Enter\nidle 2\n"
+                                   "key Ins\nkey F2\nkey Enter\nidle 2\nkey Esc\n");
+    RunResult r = RunZal({"-w", "/usr/share/games/doom/freedoom2.wad", "-v", "0"},
+                         "c 4 1\nq\n", dir, {"ZAL_EVENTS=s.txt"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const char *file : {"E4M1.BAK", "E4M1.WAD"}) {
+        SCOPED_TRACE(file);
+        std::vector<WadDirEntry> d = ReadWadDirectory(ReadFileBytes(dir + "/" + file));
+        ASSERT_EQ(d.size(), 11u);
+        EXPECT_EQ(d[0].name, "E4M1");
+        EXPECT_EQ(d[1].name, "THINGS");
+        EXPECT_EQ(d[1].size, file[5] == 'B' ? 10 : 20);
+    }
+}

@@ -549,6 +549,31 @@ TEST_F(NodesTest, ProgressBoxesAndMeter)
     ForgetBuild(root, 4);
 }
 
+/* Swapping the level's arrays out before every allocation moves them
+   under the builder: the result stays the same. */
+TEST_F(NodesTest, SwappingDuringTheBuildChangesNothing)
+{
+    AddSector();
+    AddSector();
+    AddSquare(0, 0, 512, 0);
+    AddSquare(64, 64, 128, 1);
+    AddSquare(300, 300, 96, 1);
+    AddVertex(13, -100);
+    AddVertex(500, 700);
+    AddWall(12, 13, 1);
+    ReferenceBuild ref = BuildReference();
+    SwapAlways = 1;
+    Node *root = RunBuild();
+    SwapAlways = 0;
+    ASSERT_NE(root, nullptr) << NodesFailure.reason;
+    BuiltEntries got = Entries(root);
+    EXPECT_EQ(got.segs, ref.segs);
+    EXPECT_EQ(got.nodes, ref.nodes);
+    EXPECT_EQ(got.vertexes, ref.vertexes);
+    EXPECT_EQ(Validate(root, 14), "");
+    ForgetBuild(root, 14);
+}
+
 /* Random tangles of LineDefs, built by both builders. */
 TEST_F(NodesTest, RandomLevelsMatchThePlainBuilder)
 {

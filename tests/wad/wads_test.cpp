@@ -189,7 +189,9 @@ TEST_F(Wads, LevelGroupThatBreaksAfterNineEntriesIsFatal)
 
 }
 
-TEST_F(Wads, UnknownLevelMarkerIsAddedAndItsLumpsLookedUpByName)
+/* A level the master directory lacks is added whole: its entries go
+   after its marker, and E1M1's entries of those names stay E1M1's. */
+TEST_F(Wads, UnknownLevelMarkerIsAddedWithItsLumps)
 {
     OpenMainWad(FreedoomWad());
     int things = IndexOf("THINGS");
@@ -197,15 +199,17 @@ TEST_F(Wads, UnknownLevelMarkerIsAddedAndItsLumpsLookedUpByName)
     std::string out = Output([&] { OpenPatchWad(patch); });
     EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
                    "   [Adding new entry E5M1]\n"
-                   "   [Updating entry THINGS]\n"
-                   "   [Updating entry LINEDEFS]\n");
+                   "   [Adding new entry THINGS]\n"
+                   "   [Adding new entry LINEDEFS]\n");
     std::vector<MasterEntry *> all = Master();
-    ASSERT_EQ(all.size(), 3082u);
-    EXPECT_EQ(Name(all.back()), "E5M1");
-    /* Each lump replaced the first of its name: E1M1's. */
-    EXPECT_EQ(all[things]->wad, WadFileList->next);
-    EXPECT_EQ(all[things + 1]->wad, WadFileList->next);
-    EXPECT_EQ(all[things + 2]->wad, WadFileList);
+    ASSERT_EQ(all.size(), 3084u);
+    EXPECT_EQ(Name(all[3081]), "E5M1");
+    EXPECT_EQ(Name(all[3082]), "THINGS");
+    EXPECT_EQ(Name(all[3083]), "LINEDEFS");
+    EXPECT_EQ(all[3082]->wad, WadFileList->next);
+    EXPECT_EQ(all[3083]->wad, WadFileList->next);
+    EXPECT_EQ(all[things]->wad, WadFileList);
+    EXPECT_EQ(all[things + 1]->wad, WadFileList);
 }
 
 /* A name ends at its first NUL: "E", NUL, "M" is no level marker. */
