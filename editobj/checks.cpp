@@ -27,18 +27,6 @@
 #include <strings.h>
 #include <vector>
 
-static void HidePointer(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointer(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
 /* A texture field holding exactly "-" names no texture. */
 static int IsMissing(const char name[8])
 {
@@ -84,15 +72,11 @@ int CheckFailed(int16_t x0, int16_t y0, const char *prompt1,
     if (prompt2)
         len = std::max(len, (int)strlen(prompt2));
     int h = 53 + (prompt2 ? 10 : 0) + (fatal ? 10 : 0);
-    int x = x0 < 0 ? (ScrMaxX - 22 - 8 * len) / 2 : x0;
-    int y = y0 < 0 ? (ScrMaxY - h) / 2 : y0;
-    /* A box wider than the screen starts at its edge: a negative x would
-       make DrawScreenText reuse the previous position. */
-    x = std::max(x, 0);
-    y = std::max(y, 0);
+    int x = CentredPosition(x0, 22 + 8 * len, ScrMaxX);
+    int y = CentredPosition(y0, h, ScrMaxY);
     int line = y + (prompt2 ? 28 : 18);
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + 8 * len + 22, y + h);
     SetColor(RED);
     DrawScreenText(x + 10, y + 8, "Verification failed:");
@@ -122,7 +106,7 @@ int CheckFailed(int16_t x0, int16_t y0, const char *prompt1,
         SetColor(BLACK);
         DrawScreenText(x + 10, y + 28, "Verifying other objects...");
     }
-    ShowPointer();
+    ShowMousePointerIfUsed();
     return esc;
 }
 

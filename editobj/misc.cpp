@@ -22,28 +22,6 @@
 #include <cmath>
 #include <cstring>
 
-static void HidePointer(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointer(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
-/* A negative corner centres the box, never past the screen's left or top
-   edge, where DrawScreenText would take it for "the previous position". */
-static int Centred(int pos, int size, int scrmax)
-{
-    if (pos >= 0)
-        return pos;
-    pos = (scrmax - size) / 2;
-    return pos < 0 ? 0 : pos;
-}
-
 
 /* ---------------- statistics ---------------- */
 
@@ -68,10 +46,10 @@ void Statistics(int16_t x0, int16_t y0)
         {"Number of SideDefs: %4d (%lu K)", SideDefs, NumSideDefs, 30},
         {"Number of Sectors:  %4d (%lu K)", Sectors, NumSectors, 26},
     };
-    int x = Centred(x0, 270, ScrMaxX);
-    int y = Centred(y0, 100, ScrMaxY);
+    int x = CentredPosition(x0, 270, ScrMaxX);
+    int y = CentredPosition(y0, 100, ScrMaxY);
 
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(x, y, x + 270, y + 100);
     SetColor(WHITE);
     DrawScreenText(x + 10, y + 5, "Statistics");
@@ -87,7 +65,7 @@ void Statistics(int16_t x0, int16_t y0)
     SetColor(YELLOW);
     DrawScreenText(x + 10, y + 85, "Press any key to continue...");
     SysKeyRead();
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 
@@ -144,9 +122,9 @@ static void JoinShape(int16_t sector, int16_t first, int n)
 
 void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos)
 {
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawPointer(1);
-    ShowPointer();
+    ShowMousePointerIfUsed();
 
     int16_t s = GetCurObject(KIND_SECTOR, xpos, ypos, xpos, ypos);
     int16_t choice;
@@ -422,8 +400,8 @@ void Preferences(int16_t x0, int16_t y0)
 {
     char lines[5][80];
     const char *items[5];
-    int x = Centred(x0, 419, ScrMaxX);
-    int y = Centred(y0, 78, ScrMaxY);
+    int x = CentredPosition(x0, 419, ScrMaxX);
+    int y = CentredPosition(y0, 78, ScrMaxY);
 
     snprintf(lines[0], 80, "Change default wall texture    (Current: %s)",
              DefaultWallTexture);
