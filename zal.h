@@ -106,6 +106,8 @@ struct MasterEntry {
 
 extern WadFile     *WadFileList;   /* open files, main WAD first */
 extern MasterEntry *MasterDir;     /* the merged directory */
+extern int16_t      GameDoom2;     /* the main WAD holds MAP01 and no E1M1:
+                                      the game is DOOM II, else DOOM */
 
 
 /* ------------------------------------------------------------------ */

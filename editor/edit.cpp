@@ -44,16 +44,16 @@ static MasterEntry NewLevelMarker;
 
 static int IsLevelMarkerEntry(const MasterEntry *m)
 {
-    return m->entry.size == 0 && m->entry.name[0] == 'E'
-           && m->entry.name[2] == 'M' && m->entry.name[4] == '\0';
+    return m->entry.size == 0 && IsLevelName(m->entry.name);
 }
 
 void EditLevel(int16_t episode, int16_t mission, int16_t newlevel)
 {
     char name[16];
     MasterEntry *marker = nullptr;
-    if (episode > 0 && mission > 0) {
-        snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    /* A mission names the level (MAPnn with episode 0); 0 asks for one. */
+    if (mission > 0) {
+        LevelName(name, sizeof name, episode, mission);
         marker = FindMasterDir(MasterDir, name);
         /* Asked for by number, a level that is not there is a user error,
            not a reason to end the program. */
@@ -68,14 +68,14 @@ void EditLevel(int16_t episode, int16_t mission, int16_t newlevel)
     ReadFTextureNames();
     InitGfx();
     CheckMouseDriver();
-    if (episode < 1 || mission < 1) {
+    if (mission < 1) {
         SelectLevel(&episode, &mission);
-        if (episode > 0 && mission > 0) {
-            snprintf(name, sizeof name, "E%dM%d", episode, mission);
+        if (mission > 0) {
+            LevelName(name, sizeof name, episode, mission);
             marker = FindMasterDir(MasterDir, name);
         }
     }
-    if (episode > 0 && mission > 0) {
+    if (mission > 0) {
         ClearScreen();
         if (marker != nullptr) {
             ReadLevelData(episode, mission);
@@ -93,10 +93,10 @@ void EditLevel(int16_t episode, int16_t mission, int16_t newlevel)
             MapMaxX = 4000;
             MapMaxY = 4000;
         }
-        LogMessage(": Editing E%dM%d...\n", episode, mission);
+        LogMessage(": Editing %s...\n", name);
         int16_t e = episode, m = mission;
         EditorLoop(e, m);
-        LogMessage(": Finished editing E%dM%d...\n", episode, mission);
+        LogMessage(": Finished editing %s...\n", name);
         TermGfx();
         ForgetLevelData();
         Level = nullptr;
@@ -118,19 +118,24 @@ void SelectLevel(int16_t *episode, int16_t *mission)
         levels = (char **)(levels ? ResizeMemory(levels, size) : GetMemory(size));
         levels[n++] = m->entry.name;
     }
-    if (*episode < 1)
-        *episode = 1;
-    if (*mission < 1)
+    /* With no level named, DOOM II starts from MAP01, DOOM from E1M1. */
+    if (*mission < 1) {
         *mission = 1;
+        if (*episode < 1 && !GameDoom2)
+            *episode = 1;
+    }
+    if (*episode < 0)
+        *episode = 0;
     char name[16];
-    snprintf(name, sizeof name, "E%dM%d", *episode, *mission);
-    InputNameFromList(-1, -1, "Select an episode and a mission number:", n,
-                      levels, name);
+    LevelName(name, sizeof name, *episode, *mission);
+    InputNameFromList(-1, -1, *episode == 0 ? "Select a map number:"
+                                            : "Select an episode and a mission number:",
+                      n, levels, name);
     FreeMemory(levels);
-    int e = 0, m = 0;
-    if (name[0] != '\0' && sscanf(name, "E%dM%d", &e, &m) == 2) {
-        *episode = (int16_t)e;
-        *mission = (int16_t)m;
+    int16_t e = 0, m = 0;
+    if (name[0] != '\0' && ParseLevelName(name, &e, &m)) {
+        *episode = e;
+        *mission = m;
     } else {
         *episode = 0;
         *mission = 0;
@@ -213,8 +218,10 @@ static char *AskWadFileName(int16_t episode, int16_t mission)
     char *outfile = (char *)GetMemory(80);
     const WadFile *from = Level != nullptr ? Level->wad : nullptr;
     const char *mainwad = MainWad != nullptr ? MainWad : "";
+    char level[16];
+    LevelName(level, sizeof level, episode, mission);
     if (from == nullptr || strcmp(from->file_name, mainwad) == 0)
-        snprintf(outfile, 80, "E%dM%d.WAD", episode, mission);
+        snprintf(outfile, 80, "%s.WAD", level);
     else
         snprintf(outfile, 80, "%s", from->file_name);
     do {
@@ -393,6 +400,14 @@ static void StandardObject(EditorState *st, int16_t x0, int16_t y0)
 
 static int16_t FileMenu(void)
 {
+    /* DOOM II's level names are a character longer; the keys stay aligned. */
+    if (GameDoom2)
+        return PullDownMenu(18, 19,
+                            "Save          F2", PCKEY_F2, 'S', 1,
+                            "Save As MAPxx F3", PCKEY_F3, 'A', 6,
+                            "Print           ", -1,       'P', -1,
+                            "Quit           Q", 'Q',      'Q', 1,
+                            nullptr);
     return PullDownMenu(18, 19,
                         "Save         F2", PCKEY_F2, 'S', 1,
                         "Save As ExMx F3", PCKEY_F3, 'A', 6,
@@ -715,11 +730,11 @@ static int HasLevelEntries(const MasterEntry *marker)
     return 1;
 }
 
-/* 1 when level ExMy has its marker and ten entries, else 0 with a notice. */
+/* 1 when the level has its marker and ten entries, else 0 with a notice. */
 static int CanTakeLevel(int16_t episode, int16_t mission)
 {
     char name[16];
-    snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    LevelName(name, sizeof name, episode, mission);
     MasterEntry *m = FindMasterDir(MasterDir, name);
     if (m != nullptr && HasLevelEntries(m))
         return 1;
@@ -737,7 +752,7 @@ static int CanTakeLevel(int16_t episode, int16_t mission)
 static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
 {
     char name[16];
-    snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    LevelName(name, sizeof name, episode, mission);
     MasterEntry *newm = FindMasterDir(MasterDir, name);
     MasterEntry *oldm = Level;
     st->episode = episode;
@@ -791,7 +806,7 @@ static void Save(EditorState *st, int other)
         return;
     int16_t e = st->episode, m = st->mission;
     SelectLevel(&e, &m);
-    int change = e >= 1 && m >= 1 && (e != st->episode || m != st->mission);
+    int change = m >= 1 && (e != st->episode || m != st->mission);
     if ((change && !CanTakeLevel(e, m)) || !SetAsideOpenWad(name)) {
         FreeMemory(name);
         return;

@@ -7,14 +7,16 @@
 
 #include "zal.h"
 
-/* One editing run: name lists, graphics, the level ExMy (asked for when
-   either is 0; an empty one when newlevel), the editor loop, then text. */
+/* One editing run: name lists, graphics, the level ExMy or MAPnn (episode
+   0; asked for when mission is 0; an empty one when newlevel), the editor
+   loop, then text. */
 void EditLevel(int16_t episode, int16_t mission, int16_t newlevel);
 /* Lets the user choose a level; both become 0 when the user cancels. */
 void SelectLevel(int16_t *episode, int16_t *mission);
-/* Asks for the file to save level ExMy to, never the main WAD, moving an
-   open WAD of that name to its .BAK; a GetMemory block the caller frees
-   (with FreeMemory), or NULL when cancelled or the file cannot be moved. */
+/* Asks for the file to save level ExMy (MAPnn for episode 0) to, never
+   the main WAD, moving an open WAD of that name to its .BAK; a GetMemory
+   block the caller frees (with FreeMemory), or NULL when cancelled or the
+   file cannot be moved. */
 char *GetWadFileName(int16_t episode, int16_t mission);
 /* The editor's event loop on the loaded level; returns when the user leaves. */
 void EditorLoop(int16_t episode, int16_t mission);

@@ -313,7 +313,7 @@ void ReadLevelData(int16_t episode, int16_t mission)
     ObjectsNeeded(0);
     VertexesRenumbered = 0;
     char name[16];
-    snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    LevelName(name, sizeof name, episode, mission);
     DisplayMessage(-1, -1, "Reading data for level %s...", name);
     Level = FindMasterDir(MasterDir, name);
     if (!Level)

@@ -14,7 +14,8 @@
 int16_t SectorOfSide(int16_t ld, int side);
 
 /*
- * Loads level ExMy from the master directory into the level globals,
+ * Loads level ExMy (MAPnn for episode 0, as in wad/wads.h) from the
+ * master directory into the level globals,
  * keeping only the vertices LineDefs use (renumbered, packed in file
  * order) and setting the map bounds from them.  A missing level or data
  * entry, a LineDef naming a vertex the level lacks, or more than 32767

@@ -573,15 +573,20 @@ static int CmdWads(int, char *[])
     WadFile *w = WadFileList;
     if (w == nullptr)
         return 0;
-    printf("%-20s  IWAD  (Main wad file)\n", w->file_name);
+    printf("%-20s  IWAD  (Main wad file for %s)\n", w->file_name,
+           GameDoom2 ? "DOOM II" : "DOOM");
     for (w = w->next; w != nullptr; w = w->next) {
         /* The name ends at its first NUL; what follows is no part of it. */
         char name[9] = {};
         if (w->entry_count > 0)
             memcpy(name, w->entries[0].name, strnlen(w->entries[0].name, 8));
+        int16_t e, m;
         if (name[0] == 'E' && name[2] == 'M')
             printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n",
                    w->file_name, name[1], name[3]);
+        else if (ParseLevelName(name, &e, &m))
+            printf("%-20s  PWAD  (Patch wad file for level %s)\n",
+                   w->file_name, name);
         else
             printf("%-20s  PWAD  (Patch wad file for %s)\n", w->file_name, name);
     }
@@ -600,10 +605,43 @@ static long TokenValue(const char *s)
     return strtol(s, nullptr, 10);
 }
 
+/*
+ * A level typed whole, MAPnn or ExMy, in either game; 0 when the token is
+ * no level name.  Only the levels the games have are taken.
+ */
+static int TypedLevelName(const char *token, long *episode, long *level)
+{
+    int16_t e, m;
+    if (!ParseLevelName(token, &e, &m))
+        return 0;
+    if (e == 0 ? m > 32 : e > 4) {
+        printf("[Invalid game level name (%s).]\n", token);
+        return -1;
+    }
+    *episode = e;
+    *level = m;
+    return 1;
+}
+
 static int CmdEdit(int argc, char *argv[])
 {
     long episode = 0, level = 0;
-    if (argc > 1) {
+    int typed = argc > 1 ? TypedLevelName(argv[1], &episode, &level) : 0;
+    if (typed < 0)
+        return 0;
+    if (typed == 0 && argc > 1 && GameDoom2) {
+        /* DOOM II's levels have one number: MAPnn is episode 0, mission n. */
+        level = TokenValue(argv[1]);
+        if (level < 1 || level > 32) {
+            printf("[Invalid game level number (%s).]\n", argv[1]);
+            return 0;
+        }
+        if (argc > 2) {
+            printf("[DOOM II levels have one number, not two (%s %s).]\n",
+                   argv[1], argv[2]);
+            return 0;
+        }
+    } else if (typed == 0 && argc > 1) {
         /* Four episodes: the game's later release has a fourth, and so
            has Freedoom's IWAD. */
         episode = TokenValue(argv[1]);

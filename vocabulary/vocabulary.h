@@ -22,7 +22,7 @@ enum {
     THING_CLASS_TELEPORT,
     NUM_THING_CLASSES
 };
-#define THING_CLASS_MAX 19      /* most types in one class (Bonus) */
+#define THING_CLASS_MAX 21      /* most types in one class (Enemy, DOOM II) */
 
 /* The map colour of a type in the set Colour2 selects; WHITE if unknown. */
 int16_t GetThingColour(int16_t type);
@@ -33,11 +33,13 @@ int16_t GetThingColour(int16_t type);
 const char *GetThingName(int16_t type);
 /* The radius, in map units, the map draws the type with (16 if unknown). */
 int16_t GetThingRadius(int16_t type);
-/* The THING_CLASS_ of a type, THING_CLASS_NONE when no menu offers it. */
+/* The THING_CLASS_ of a type, THING_CLASS_NONE when no menu offers it
+   (DOOM II's types have their class in either game). */
 int16_t GetThingClass(int16_t type);
 /* The menu text of a class, or NULL outside 0 .. NUM_THING_CLASSES - 1. */
 const char *GetThingClassName(int16_t cls);
-/* The types of a class in menu order, ended by -1; NULL for a bad class. */
+/* The types a class's menu offers in the game of the main WAD (GameDoom2),
+   in menu order, ended by -1; NULL for a bad class. */
 const int16_t *GetThingClassTypes(int16_t cls);
 /* The name of one of the eight facings, or "<ILLEGAL ANGLE>". */
 const char *GetAngleName(int16_t angle);

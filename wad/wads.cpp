@@ -17,6 +17,7 @@
 #include "diagnostics/diagnostics.h"
 #include "memory/memory.h"
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -26,6 +27,7 @@
 
 WadFile     *WadFileList = nullptr;
 MasterEntry *MasterDir = nullptr;
+int16_t      GameDoom2 = 0;
 
 static_assert(sizeof(DirEntry) == 16, "a directory entry is 16 bytes");
 
@@ -157,14 +159,52 @@ void OpenMainWad(const char *filename)
     if (memcmp(wad->magic, "IWAD", 4) != 0)
         ProgError("\"%s\" is not the main WAD file", filename);
     MasterEntry *last = LastMasterEntry();
-    for (int32_t n = 0; n < wad->entry_count; n++)
+    int map01 = 0, e1m1 = 0;
+    for (int32_t n = 0; n < wad->entry_count; n++) {
         AppendMasterEntry(&last, wad, &wad->entries[n]);
+        char name[9];
+        EntryName(name, wad->entries[n].name);
+        map01 |= strcmp(name, "MAP01") == 0;
+        e1m1 |= strcmp(name, "E1M1") == 0;
+    }
+    GameDoom2 = map01 && !e1m1;
 }
 
-/* A level marker: ExMy, at most 4 characters; digits are not checked. */
-static int IsLevelMarker(const char name[9])
+int IsLevelName(const char *name8)
 {
-    return name[0] == 'E' && name[2] == 'M' && name[4] == '\0';
+    char name[9];
+    EntryName(name, name8);
+    if (name[0] == 'E' && name[2] == 'M' && name[4] == '\0')
+        return 1;
+    return strncmp(name, "MAP", 3) == 0 && isdigit((unsigned char)name[3])
+           && isdigit((unsigned char)name[4]) && name[5] == '\0';
+}
+
+void LevelName(char *out, size_t size, int16_t episode, int16_t mission)
+{
+    if (episode == 0)
+        snprintf(out, size, "MAP%02d", mission);
+    else
+        snprintf(out, size, "E%dM%d", episode, mission);
+}
+
+int ParseLevelName(const char *name, int16_t *episode, int16_t *mission)
+{
+    /* Episode 0 stands for MAPnn, so E0My names no level; nor does M0. */
+    if (name[0] == 'E' && name[1] >= '1' && name[1] <= '9' && name[2] == 'M'
+        && name[3] >= '1' && name[3] <= '9' && name[4] == '\0') {
+        *episode = (int16_t)(name[1] - '0');
+        *mission = (int16_t)(name[3] - '0');
+        return 1;
+    }
+    if (strncmp(name, "MAP", 3) == 0 && isdigit((unsigned char)name[3])
+        && isdigit((unsigned char)name[4]) && name[5] == '\0'
+        && (name[3] != '0' || name[4] != '0')) {
+        *episode = 0;
+        *mission = (int16_t)((name[3] - '0') * 10 + (name[4] - '0'));
+        return 1;
+    }
+    return 0;
 }
 
 /* One of the ten entries that follow a level's marker. */
@@ -221,6 +261,7 @@ void OpenPatchWad(const char *filename)
                the first level's entries of the same names. */
             printf("   [Adding new entry %s]\n", name);
             m = AppendMasterEntry(&last, wad, entry);
+            first.emplace(name, m);
             newentries--;
         } else if (levelentries == 0) {
             auto it = first.find(name);
@@ -228,9 +269,9 @@ void OpenPatchWad(const char *filename)
                 printf("   [Adding new entry %s]\n", name);
                 m = AppendMasterEntry(&last, wad, entry);
                 first.emplace(name, m);
-                if (IsLevelMarker(name))
+                if (IsLevelName(name))
                     newentries = 10;
-            } else if (IsLevelMarker(name)) {
+            } else if (IsLevelName(name)) {
                 printf("   [Updating level %s]\n", name);
                 m = it->second;
                 levelentries = 10;
@@ -288,6 +329,7 @@ void CloseWadFiles(void)
         MasterDir = m->next;
         FreeMemory(m);
     }
+    GameDoom2 = 0;
 }
 
 MasterEntry *FindMasterDir(MasterEntry *from, const char *name)

@@ -59,6 +59,21 @@ void WriteBytes(FILE *file, const void *addr, int32_t size);
 /* Copies size bytes from source's position to dest; fatal when short. */
 void CopyBytes(FILE *dest, FILE *source, int32_t size);
 
+/*
+ * Levels.  A level is named by two numbers throughout: episode x and
+ * mission y for ExMy, episode 0 and mission n for MAPnn, DOOM II's levels.
+ * A mission of 0 names no level.
+ */
+/* Whether an entry name (8 characters, ending at its first NUL) marks a
+   level: ExMy (four characters, the digits not checked) or MAPnn (two
+   digits). */
+int IsLevelName(const char *name8);
+/* The marker name of a level, "E%dM%d" or "MAP%02d", in out (9 or more). */
+void LevelName(char *out, size_t size, int16_t episode, int16_t mission);
+/* The numbers of a level name typed or stored whole (E1M1 .. E9M9, MAP01
+   .. MAP99); 0, leaving them alone, for any other text. */
+int ParseLevelName(const char *name, int16_t *episode, int16_t *mission);
+
 /* Lists the master directory (pausing per screenful on the console). */
 void ListMasterDirectory(FILE *file);
 /* Lists one open file's own directory (pausing on the console). */

@@ -45,6 +45,127 @@ int32_t RawWadDirOffset(const std::string &wad)
                      (uint8_t)wad[10] << 16 | (uint32_t)(uint8_t)wad[11] << 24);
 }
 
+/*
+ * Loads level (e, m) and checks every record against the file's lumps:
+ * vertices packed and renumbered, shared SideDefs unpacked.
+ */
+void ExpectLevelMatchesItsLumps(const RawWad &raw, int e, int m,
+                                int *levels_with_unused)
+{
+    char levelname[16];
+    LevelName(levelname, sizeof levelname, (int16_t)e, (int16_t)m);
+    std::string name = levelname;
+    SCOPED_TRACE(name);
+    ReadLevelData((int16_t)e, (int16_t)m);
+    ASSERT_NE(Level, nullptr);
+    EXPECT_EQ(std::string(Level->entry.name, strnlen(Level->entry.name, 8)), name);
+
+    std::string th = raw.LevelLump(name, "THINGS");
+    std::string ld = raw.LevelLump(name, "LINEDEFS");
+    std::string sd = raw.LevelLump(name, "SIDEDEFS");
+    std::string vx = raw.LevelLump(name, "VERTEXES");
+    std::string se = raw.LevelLump(name, "SECTORS");
+    auto i16 = [](const std::string &s, size_t at) {
+        return (int16_t)((uint8_t)s[at] | (uint8_t)s[at + 1] << 8);
+    };
+    /* Each LineDef side gets its own SideDef: a side naming one an
+       earlier side named gets a copy, numbered after the file's. */
+    int filesides = (int)sd.size() / 30;
+    std::vector<int> sidesource;    /* file record of each SideDef */
+    for (int i = 0; i < filesides; i++)
+        sidesource.push_back(i);
+    std::vector<int> wantside;      /* per LineDef: first, second */
+    std::set<int> taken;
+    for (int i = 0; i < (int)ld.size() / 14; i++)
+        for (int at : {10, 12}) {
+            int n = i16(ld, 14 * i + at);
+            if (n >= 0 && n < filesides && !taken.insert(n).second) {
+                wantside.push_back((int)sidesource.size());
+                sidesource.push_back(n);
+            } else {
+                wantside.push_back(n);
+            }
+        }
+    ASSERT_EQ(NumThings, (int)th.size() / 10);
+    ASSERT_EQ(NumLineDefs, (int)ld.size() / 14);
+    ASSERT_EQ(NumSideDefs, (int)sidesource.size());
+    ASSERT_EQ(NumSectors, (int)se.size() / 26);
+    ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX,
+                  KIND_SECTOR, 0);
+
+    for (int i = 0; i < NumThings; i++) {
+        const Thing &t = Things[i];
+        ASSERT_EQ(t.x, i16(th, 10 * i));
+        ASSERT_EQ(t.y, i16(th, 10 * i + 2));
+        ASSERT_EQ(t.angle, i16(th, 10 * i + 4));
+        ASSERT_EQ(t.type, i16(th, 10 * i + 6));
+        ASSERT_EQ(t.flags, i16(th, 10 * i + 8));
+    }
+    /* The used vertices, in file order, get the new numbers. */
+    std::set<int> used;
+    for (int i = 0; i < NumLineDefs; i++) {
+        used.insert(i16(ld, 14 * i));
+        used.insert(i16(ld, 14 * i + 2));
+    }
+    std::map<int, int> renumber;
+    for (int v : used)
+        renumber[v] = (int)renumber.size();
+    ASSERT_EQ(NumVertexes, (int)used.size());
+    if ((int)used.size() < (int)vx.size() / 4)
+        (*levels_with_unused)++;
+    for (int i = 0; i < NumLineDefs; i++) {
+        const LineDef &l = LineDefs[i];
+        ASSERT_EQ(l.start_vertex, renumber[i16(ld, 14 * i)]);
+        ASSERT_EQ(l.end_vertex, renumber[i16(ld, 14 * i + 2)]);
+        ASSERT_EQ(l.flags, i16(ld, 14 * i + 4));
+        ASSERT_EQ(l.type, i16(ld, 14 * i + 6));
+        ASSERT_EQ(l.tag, i16(ld, 14 * i + 8));
+        ASSERT_EQ(l.first_sidedef, wantside[2 * i]);
+        ASSERT_EQ(l.second_sidedef, wantside[2 * i + 1]);
+        ASSERT_GE(RefVertex(l.start_vertex), 0);
+        ASSERT_GE(RefVertex(l.end_vertex), 0);
+    }
+    int minx = 32767, miny = 32767, maxx = -32768, maxy = -32768;
+    for (auto [old, now] : renumber) {
+        int x = i16(vx, 4 * old), y = i16(vx, 4 * old + 2);
+        ASSERT_EQ(Vertexes[now].x, x);
+        ASSERT_EQ(Vertexes[now].y, y);
+        minx = std::min(minx, x);
+        maxx = std::max(maxx, x);
+        miny = std::min(miny, y);
+        maxy = std::max(maxy, y);
+    }
+    EXPECT_EQ(MapMinX, minx);
+    EXPECT_EQ(MapMinY, miny);
+    EXPECT_EQ(MapMaxX, maxx);
+    EXPECT_EQ(MapMaxY, maxy);
+    for (int i = 0; i < NumSideDefs; i++) {
+        const SideDef &s = SideDefs[i];
+        int f = sidesource[i];
+        ASSERT_EQ(s.x_offset, i16(sd, 30 * f));
+        ASSERT_EQ(s.y_offset, i16(sd, 30 * f + 2));
+        ASSERT_EQ(Field8(s.upper_texture), sd.substr(30 * f + 4, 8));
+        ASSERT_EQ(Field8(s.lower_texture), sd.substr(30 * f + 12, 8));
+        ASSERT_EQ(Field8(s.normal_texture), sd.substr(30 * f + 20, 8));
+        ASSERT_EQ(s.sector, i16(sd, 30 * f + 28));
+    }
+    for (int i = 0; i < NumSectors; i++) {
+        const Sector &s = Sectors[i];
+        ASSERT_EQ(s.floor_height, i16(se, 26 * i));
+        ASSERT_EQ(s.ceiling_height, i16(se, 26 * i + 2));
+        ASSERT_EQ(Field8(s.floor_texture), se.substr(26 * i + 4, 8));
+        ASSERT_EQ(Field8(s.ceiling_texture), se.substr(26 * i + 12, 8));
+        ASSERT_EQ(s.light, i16(se, 26 * i + 20));
+        ASSERT_EQ(s.type, i16(se, 26 * i + 22));
+        ASSERT_EQ(s.tag, i16(se, 26 * i + 24));
+    }
+    ForgetLevelData();
+    EXPECT_EQ(NumThings + NumLineDefs + NumSideDefs + NumVertexes +
+                  NumSectors, 0);
+    EXPECT_TRUE(!Things && !LineDefs && !SideDefs && !Vertexes &&
+                !Sectors);
+}
+
 }  // namespace
 
 /* Every record of every level equals the file's, vertices packed. */
@@ -53,121 +174,27 @@ TEST_F(FreedoomLevels, EveryLevelMatchesItsLumps)
     RawWad raw(FreedoomWad());
     int levels_with_unused = 0;
     for (int e = 1; e <= 4; e++)
-        for (int m = 1; m <= 9; m++) {
-            std::string name = "E" + std::to_string(e) + "M" + std::to_string(m);
-            SCOPED_TRACE(name);
-            ReadLevelData((int16_t)e, (int16_t)m);
-            ASSERT_NE(Level, nullptr);
-            EXPECT_EQ(std::string(Level->entry.name, 4), name);
-
-            std::string th = raw.LevelLump(name, "THINGS");
-            std::string ld = raw.LevelLump(name, "LINEDEFS");
-            std::string sd = raw.LevelLump(name, "SIDEDEFS");
-            std::string vx = raw.LevelLump(name, "VERTEXES");
-            std::string se = raw.LevelLump(name, "SECTORS");
-            auto i16 = [](const std::string &s, size_t at) {
-                return (int16_t)((uint8_t)s[at] | (uint8_t)s[at + 1] << 8);
-            };
-            /* Each LineDef side gets its own SideDef: a side naming one an
-               earlier side named gets a copy, numbered after the file's. */
-            int filesides = (int)sd.size() / 30;
-            std::vector<int> sidesource;    /* file record of each SideDef */
-            for (int i = 0; i < filesides; i++)
-                sidesource.push_back(i);
-            std::vector<int> wantside;      /* per LineDef: first, second */
-            std::set<int> taken;
-            for (int i = 0; i < (int)ld.size() / 14; i++)
-                for (int at : {10, 12}) {
-                    int n = i16(ld, 14 * i + at);
-                    if (n >= 0 && n < filesides && !taken.insert(n).second) {
-                        wantside.push_back((int)sidesource.size());
-                        sidesource.push_back(n);
-                    } else {
-                        wantside.push_back(n);
-                    }
-                }
-            ASSERT_EQ(NumThings, (int)th.size() / 10);
-            ASSERT_EQ(NumLineDefs, (int)ld.size() / 14);
-            ASSERT_EQ(NumSideDefs, (int)sidesource.size());
-            ASSERT_EQ(NumSectors, (int)se.size() / 26);
-            ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX,
-                          KIND_SECTOR, 0);
-
-            for (int i = 0; i < NumThings; i++) {
-                const Thing &t = Things[i];
-                ASSERT_EQ(t.x, i16(th, 10 * i));
-                ASSERT_EQ(t.y, i16(th, 10 * i + 2));
-                ASSERT_EQ(t.angle, i16(th, 10 * i + 4));
-                ASSERT_EQ(t.type, i16(th, 10 * i + 6));
-                ASSERT_EQ(t.flags, i16(th, 10 * i + 8));
-            }
-            /* The used vertices, in file order, get the new numbers. */
-            std::set<int> used;
-            for (int i = 0; i < NumLineDefs; i++) {
-                used.insert(i16(ld, 14 * i));
-                used.insert(i16(ld, 14 * i + 2));
-            }
-            std::map<int, int> renumber;
-            for (int v : used)
-                renumber[v] = (int)renumber.size();
-            ASSERT_EQ(NumVertexes, (int)used.size());
-            if ((int)used.size() < (int)vx.size() / 4)
-                levels_with_unused++;
-            for (int i = 0; i < NumLineDefs; i++) {
-                const LineDef &l = LineDefs[i];
-                ASSERT_EQ(l.start_vertex, renumber[i16(ld, 14 * i)]);
-                ASSERT_EQ(l.end_vertex, renumber[i16(ld, 14 * i + 2)]);
-                ASSERT_EQ(l.flags, i16(ld, 14 * i + 4));
-                ASSERT_EQ(l.type, i16(ld, 14 * i + 6));
-                ASSERT_EQ(l.tag, i16(ld, 14 * i + 8));
-                ASSERT_EQ(l.first_sidedef, wantside[2 * i]);
-                ASSERT_EQ(l.second_sidedef, wantside[2 * i + 1]);
-                ASSERT_GE(RefVertex(l.start_vertex), 0);
-                ASSERT_GE(RefVertex(l.end_vertex), 0);
-            }
-            int minx = 32767, miny = 32767, maxx = -32768, maxy = -32768;
-            for (auto [old, now] : renumber) {
-                int x = i16(vx, 4 * old), y = i16(vx, 4 * old + 2);
-                ASSERT_EQ(Vertexes[now].x, x);
-                ASSERT_EQ(Vertexes[now].y, y);
-                minx = std::min(minx, x);
-                maxx = std::max(maxx, x);
-                miny = std::min(miny, y);
-                maxy = std::max(maxy, y);
-            }
-            EXPECT_EQ(MapMinX, minx);
-            EXPECT_EQ(MapMinY, miny);
-            EXPECT_EQ(MapMaxX, maxx);
-            EXPECT_EQ(MapMaxY, maxy);
-            for (int i = 0; i < NumSideDefs; i++) {
-                const SideDef &s = SideDefs[i];
-                int f = sidesource[i];
-                ASSERT_EQ(s.x_offset, i16(sd, 30 * f));
-                ASSERT_EQ(s.y_offset, i16(sd, 30 * f + 2));
-                ASSERT_EQ(Field8(s.upper_texture), sd.substr(30 * f + 4, 8));
-                ASSERT_EQ(Field8(s.lower_texture), sd.substr(30 * f + 12, 8));
-                ASSERT_EQ(Field8(s.normal_texture), sd.substr(30 * f + 20, 8));
-                ASSERT_EQ(s.sector, i16(sd, 30 * f + 28));
-            }
-            for (int i = 0; i < NumSectors; i++) {
-                const Sector &s = Sectors[i];
-                ASSERT_EQ(s.floor_height, i16(se, 26 * i));
-                ASSERT_EQ(s.ceiling_height, i16(se, 26 * i + 2));
-                ASSERT_EQ(Field8(s.floor_texture), se.substr(26 * i + 4, 8));
-                ASSERT_EQ(Field8(s.ceiling_texture), se.substr(26 * i + 12, 8));
-                ASSERT_EQ(s.light, i16(se, 26 * i + 20));
-                ASSERT_EQ(s.type, i16(se, 26 * i + 22));
-                ASSERT_EQ(s.tag, i16(se, 26 * i + 24));
-            }
-            ForgetLevelData();
-            EXPECT_EQ(NumThings + NumLineDefs + NumSideDefs + NumVertexes +
-                          NumSectors, 0);
-            EXPECT_TRUE(!Things && !LineDefs && !SideDefs && !Vertexes &&
-                        !Sectors);
-        }
+        for (int m = 1; m <= 9; m++)
+            ExpectLevelMatchesItsLumps(raw, e, m, &levels_with_unused);
     /* Node builders append split vertices: real levels exercise dropping. */
     EXPECT_GT(levels_with_unused, 0);
 }
+
+/* DOOM II's levels, MAP01 .. MAP32, are episode 0 with their number. */
+TEST(Freedoom2Levels, EveryLevelMatchesItsLumps)
+{
+    UseMainWad(Freedoom2Wad());
+    ASSERT_EQ(GameDoom2, 1);
+    RawWad raw(Freedoom2Wad());
+    int levels_with_unused = 0;
+    for (int m = 1; m <= 32; m++)
+        ExpectLevelMatchesItsLumps(raw, 0, m, &levels_with_unused);
+    EXPECT_GT(levels_with_unused, 0);
+    ForgetLevelData();
+    Level = nullptr;
+    CloseWadFiles();
+}
+
 
 TEST_F(FreedoomLevels, ForgetKeepsLevelBoundsAndFlags)
 {

@@ -112,8 +112,8 @@ TEST(Commands, EditOfAMissingLevelStaysAtThePrompt)
 {
     std::string dir = MakeTempDir("nolevel");
     WriteFileBytes(dir + "/esc.txt", "key Esc\n");
-    RunResult r = RunZal({"-w", "/usr/share/games/doom/freedoom2.wad"},
-                         "e 1 1\ne 4 1\nc 4 1\nq\n", dir,
+    RunResult r = RunZal({"-w", Freedoom2Wad()},
+                         "e E1M1\ne E4M1\nc E4M1\nq\n", dir,
                          {"ZAL_EVENTS=esc.txt"});
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> rep = Replies(r);
@@ -122,6 +122,97 @@ TEST(Commands, EditOfAMissingLevelStaysAtThePrompt)
     EXPECT_EQ(rep[2], "[Level E4M1 is not in the main WAD or any patch WAD.]\n");
     EXPECT_EQ(rep[3], kEditorRun);
     EXPECT_EQ(rep[4], "Goodbye...\n");
+}
+
+/* The ": Editing ..." lines of a debug run's log, in order. */
+std::vector<std::string> EditedLevels(const std::string &dir)
+{
+    std::vector<std::string> levels;
+    std::string log = ReadFileBytes(dir + "/ZAL.LOG");
+    const std::string tag = ": Editing ";
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+        size_t end = log.find("...\n", at);
+        levels.push_back(log.substr(at + tag.size(), end - at - tag.size()));
+    }
+    return levels;
+}
+
+/*
+ * In DOOM II a level is one number, MAP01 .. MAP32; a level name typed
+ * whole works in either game.  The log tells which level each run edited.
+ */
+TEST(Commands, Doom2LevelsTakeOneNumber)
+{
+    std::string dir = MakeTempDir("doom2");
+    std::string esc;
+    for (int i = 0; i < 5; i++)
+        esc += "key Esc\n";
+    WriteFileBytes(dir + "/esc.txt", esc);
+    const Exchange talk[] = {
+        {"e 5", kEditorRun},
+        {"e MAP05", kEditorRun},
+        {"edit map32", kEditorRun},
+        {"c 7", kEditorRun},
+        {"e 1 2", "[DOOM II levels have one number, not two (1 2).]\n"},
+        {"c 33", "[Invalid game level number (33).]\n"},
+        {"e 0", "[Invalid game level number (0).]\n"},
+        {"e x", "[Invalid game level number (X).]\n"},
+        {"c MAP33", "[Invalid game level name (MAP33).]\n"},
+        {"e E1M1", "[Level E1M1 is not in the main WAD or any patch WAD.]\n"},
+        {"e 1", kEditorRun},
+    };
+    std::string input;
+    for (const Exchange &e : talk)
+        input += e.line + "\n";
+    RunResult r = RunZal({"-w", Freedoom2Wad(), "-d"}, input + "q\n", dir,
+                         {"ZAL_EVENTS=esc.txt"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), std::size(talk) + 2) << r.out;
+    for (size_t i = 0; i < std::size(talk); i++)
+        EXPECT_EQ(rep[i + 1], talk[i].reply) << "line: \"" << talk[i].line << "\"";
+    EXPECT_EQ(EditedLevels(dir),
+              (std::vector<std::string>{"MAP05", "MAP05", "MAP32", "MAP07", "MAP01"}));
+}
+
+/* DOOM keeps its two numbers; names typed whole work there too, a DOOM II
+   level from a patch as well. */
+TEST(Commands, DoomLevelsTakeTwoNumbersOrAName)
+{
+    std::string dir = MakeTempDir("doom1");
+    std::vector<Lump> map05 = {{"MAP05", ""}};
+    for (const char *l : kLevelLumps)
+        map05.push_back({l, ""});
+    WriteFileBytes(dir + "/MAP05.WAD", BuildWad("PWAD", map05));
+    WriteFileBytes(dir + "/esc.txt", "key Esc\nkey Esc\nkey Esc\n");
+    char main[200];
+    snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file for DOOM)\n", FreedoomWad());
+    std::string added = "Loading patch WAD file: MAP05.WAD...\n";
+    for (const Lump &l : map05)
+        added += "   [Adding new entry " + l.name + "]\n";
+    ExpectReplies(dir, {
+        {"e 1 1", kEditorRun},
+        {"e E1M1", kEditorRun},
+        {"e MAP01", "[Level MAP01 is not in the main WAD or any patch WAD.]\n"},
+        {"r map05.wad", added},
+        {"w", std::string(main) +
+                  "MAP05.WAD             PWAD  (Patch wad file for level MAP05)\n"},
+        {"e map05", kEditorRun},
+        {"e 5", "[Invalid game episode number (5).]\n"},
+    }, {"-d"}, {"ZAL_EVENTS=esc.txt"});
+    EXPECT_EQ(EditedLevels(dir), (std::vector<std::string>{"E1M1", "E1M1", "MAP05"}));
+}
+
+TEST(Commands, WadsNamesTheGameOfTheMainWad)
+{
+    std::string dir = MakeTempDir("wads2");
+    RunResult r = RunZal({"-w", Freedoom2Wad()}, "w\nq\n", dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> rep = Replies(r);
+    ASSERT_EQ(rep.size(), 3u) << r.out;
+    char main[200];
+    snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file for DOOM II)\n", Freedoom2Wad());
+    EXPECT_EQ(rep[1], main);
 }
 
 TEST(Commands, MissingAndInvalidArguments)
@@ -164,7 +255,7 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
     WriteFileBytes(dir + "/raw", "raw bytes");
     WriteFileBytes(dir + "/ODD.WAD", BuildWad("PWAD", {{std::string("E\0M1", 4), "x"}}));
     char main[200];
-    snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file)\n", FreedoomWad());
+    snprintf(main, sizeof main, "%-20s  IWAD  (Main wad file for DOOM)\n", FreedoomWad());
     ExpectReplies(dir, {
         {"w", std::string(main)},
         {"r e2m7.wad", "Loading patch WAD file: E2M7.WAD...\n   [Updating level E2M7]\n"},

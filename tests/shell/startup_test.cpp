@@ -431,7 +431,7 @@ TEST(Startup, PatchNamesAreUpperCasedAndFoundInAnyCase)
                           "Loading patch WAD file: MAPS/MYMAP.WAD...\n"
                           "   [Adding new entry ZALTEST]\n");
     char line[200];
-    snprintf(line, sizeof line, "%-20s  IWAD  (Main wad file)\n", FreedoomWad());
+    snprintf(line, sizeof line, "%-20s  IWAD  (Main wad file for DOOM)\n", FreedoomWad());
     EXPECT_EQ(rep[1], std::string(line) +
                           "MAPS/MYMAP.WAD        PWAD  (Patch wad file for ZALTEST)\n");
 }

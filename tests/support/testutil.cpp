@@ -22,6 +22,9 @@
 #ifndef ZAL_EXE
 #define ZAL_EXE "build/zal"
 #endif
+#ifndef FREEDOOM2_WAD
+#define FREEDOOM2_WAD "/usr/share/games/doom/freedoom2.wad"
+#endif
 #ifndef FREEDOOM_WAD
 #define FREEDOOM_WAD "/usr/share/games/doom/freedoom1.wad"
 #endif
@@ -208,6 +211,11 @@ std::string BuildWad(const char *magic, const std::vector<Lump> &lumps)
 const char *FreedoomWad(void)
 {
     return FREEDOOM_WAD;
+}
+
+const char *Freedoom2Wad(void)
+{
+    return FREEDOOM2_WAD;
 }
 
 /* ---- appended: WAD directories and prompt replies ---- */

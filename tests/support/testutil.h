@@ -56,6 +56,8 @@ std::string Name8(const std::string &name);
 
 /* Path of Freedoom's IWAD; the tests need it installed. */
 const char *FreedoomWad(void);
+/* Path of Freedoom's IWAD of DOOM II levels, MAP01 .. MAP32. */
+const char *Freedoom2Wad(void);
 
 /* ---- appended: WAD directories and prompt replies ---- */
 

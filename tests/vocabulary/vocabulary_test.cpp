@@ -120,6 +120,38 @@ const char ThingRows[] = R"TABLE(
 | 3006 | "Lost Soul" | Enemy | 7 | 12 LIGHTRED | 4 RED | 16 |
 )TABLE";
 
+/* DOOM II's types, known in both games, offered by the menus in DOOM II
+   only, each at the end of its class's menu in this order.
+   Type | name | class | normal colour | alternate colour | radius */
+const char Doom2ThingRows[] = R"TABLE(
+| 64 | "Arch-Vile" | Enemy | 12 LIGHTRED | 12 LIGHTRED | 20 |
+| 65 | "Chaingunner" | Enemy | 12 LIGHTRED | 4 RED | 20 |
+| 66 | "Revenant" | Enemy | 12 LIGHTRED | 4 RED | 20 |
+| 67 | "Mancubus" | Enemy | 12 LIGHTRED | 12 LIGHTRED | 48 |
+| 68 | "Arachnotron" | Enemy | 12 LIGHTRED | 12 LIGHTRED | 64 |
+| 69 | "Hell Knight" | Enemy | 12 LIGHTRED | 4 RED | 24 |
+| 71 | "Pain Elemental" | Enemy | 12 LIGHTRED | 12 LIGHTRED | 31 |
+| 72 | "Commander Keen" | Enemy | 12 LIGHTRED | 4 RED | 16 |
+| 84 | "Wolfenstein SS" | Enemy | 12 LIGHTRED | 4 RED | 20 |
+| 88 | "Boss Brain" | Enemy | 12 LIGHTRED | 12 LIGHTRED | 16 |
+| 89 | "Boss Shooter" | Enemy | 12 LIGHTRED | 12 LIGHTRED | 20 |
+| 87 | "Spawn Spot" | Teleport landing | 15 WHITE | 14 YELLOW | 20 |
+| 82 | "Super Shotgun" | Weapon | 6 BROWN | 1 BLUE | 20 |
+| 83 | "Megasphere" | Bonus | 10 LIGHTGREEN | 13 LIGHTMAGENTA | 20 |
+| 70 | "Burning Barrel" | Decoration | 15 WHITE | 6 BROWN | 16 |
+| 85 | "Tall Techno Lamp" | Decoration (light sources) | 15 WHITE | 6 BROWN | 16 |
+| 86 | "Short Techno Lamp" | Decoration (light sources) | 15 WHITE | 6 BROWN | 16 |
+| 73 | "Hanging Victim, Guts Out" | Decoration (hanging bodies) | 15 WHITE | 6 BROWN | 16 |
+| 74 | "Hanging Victim, No Brain" | Decoration (hanging bodies) | 15 WHITE | 6 BROWN | 16 |
+| 75 | "Hanging Torso Look Down" | Decoration (hanging bodies) | 15 WHITE | 6 BROWN | 16 |
+| 76 | "Hanging Torso Open Skull" | Decoration (hanging bodies) | 15 WHITE | 6 BROWN | 16 |
+| 77 | "Hanging Torso Looking Up" | Decoration (hanging bodies) | 15 WHITE | 6 BROWN | 16 |
+| 78 | "Hanging Torso No Brain" | Decoration (hanging bodies) | 15 WHITE | 6 BROWN | 16 |
+| 79 | "Pool of Blood and Bones" | Decoration (dead bodies) | 15 WHITE | 6 BROWN | 20 |
+| 80 | "Pool of Blood" | Decoration (dead bodies) | 15 WHITE | 6 BROWN | 20 |
+| 81 | "Pool of Brains" | Decoration (dead bodies) | 15 WHITE | 6 BROWN | 20 |
+)TABLE";
+
 /* Class | types in menu order */
 const char ClassRows[] = R"TABLE(
 | Player | 1, 2, 3, 4, 11 |
@@ -274,6 +306,23 @@ struct Colour2Guard {
     ~Colour2Guard() { Colour2 = saved; }
 };
 
+/* The game the menus are built for, set for one test. */
+struct GameGuard {
+    int16_t saved = GameDoom2;
+    explicit GameGuard(int16_t doom2) { GameDoom2 = doom2; }
+    ~GameGuard() { GameDoom2 = saved; }
+};
+
+/* A class's menu as the types GetThingClassTypes lists. */
+std::vector<int> MenuOf(int cls)
+{
+    const int16_t *got = GetThingClassTypes((int16_t)cls);
+    std::vector<int> have;
+    for (int i = 0; got != nullptr && i <= THING_CLASS_MAX && got[i] != -1; i++)
+        have.push_back(got[i]);
+    return have;
+}
+
 }  // namespace
 
 TEST(ThingCatalogue, EveryListedTypeMatchesItsRow)
@@ -295,11 +344,65 @@ TEST(ThingCatalogue, EveryListedTypeMatchesItsRow)
     }
 }
 
+/* DOOM II's rows name, colour and size their types in either game. */
+TEST(ThingCatalogue, Doom2TypesMatchTheirRowsInBothGames)
+{
+    Colour2Guard guard;
+    auto rows = ParseRows(Doom2ThingRows);
+    ASSERT_EQ(rows.size(), 26u);
+    for (int16_t game : {0, 1}) {
+        GameGuard g(game);
+        for (const auto &r : rows) {
+            ASSERT_EQ(r.size(), 6u);
+            int16_t type = (int16_t)atoi(r[0].c_str());
+            SCOPED_TRACE("type " + r[0] + " game " + std::to_string(game));
+            EXPECT_STREQ(GetThingName(type), r[1].c_str());
+            EXPECT_EQ(GetThingClass(type), ClassIndex(r[2]));
+            Colour2 = 0;
+            EXPECT_EQ(GetThingColour(type), atoi(r[3].c_str()));
+            Colour2 = 1;
+            EXPECT_EQ(GetThingColour(type), atoi(r[4].c_str()));
+            EXPECT_EQ(GetThingRadius(type), atoi(r[5].c_str()));
+        }
+    }
+}
+
+/*
+ * DOOM's menus are the table's; DOOM II's are the same with DOOM II's
+ * types appended in the order of their rows.
+ */
+TEST(ThingCatalogue, Doom2MenusAppendTheirTypesOnlyInDoom2)
+{
+    auto rows = ParseRows(ClassRows);
+    auto doom2 = ParseRows(Doom2ThingRows);
+    for (int16_t game : {0, 1}) {
+        GameGuard g(game);
+        std::set<int> offered;
+        for (int c = 0; c < NUM_THING_CLASSES; c++) {
+            SCOPED_TRACE(std::string(ClassNames[c]) + " game " + std::to_string(game));
+            std::vector<int> want;
+            std::istringstream in(rows[c][1]);
+            for (std::string n; std::getline(in, n, ',');)
+                want.push_back(atoi(n.c_str()));
+            if (game)
+                for (const auto &r : doom2)
+                    if (ClassIndex(r[2]) == c)
+                        want.push_back(atoi(r[0].c_str()));
+            std::vector<int> have = MenuOf(c);
+            EXPECT_EQ(have, want);
+            offered.insert(have.begin(), have.end());
+        }
+        EXPECT_EQ(offered.size(), game ? 122u : 96u);
+    }
+}
+
 TEST(ThingCatalogue, EveryOtherTypeIsUnknown)
 {
     Colour2Guard guard;
     std::set<int> known;
     for (const auto &r : ParseRows(ThingRows))
+        known.insert(atoi(r[0].c_str()));
+    for (const auto &r : ParseRows(Doom2ThingRows))
         known.insert(atoi(r[0].c_str()));
     for (int t = -32768; t <= 32767; t++) {
         if (known.count(t))
@@ -341,6 +444,7 @@ TEST(ThingCatalogue, ColourFollowsTheOptionAtEveryCall)
 
 TEST(ThingCatalogue, ClassListsInMenuOrder)
 {
+    GameGuard game(0);
     auto rows = ParseRows(ClassRows);
     ASSERT_EQ(rows.size(), (size_t)NUM_THING_CLASSES);
     std::set<int> offered;
@@ -373,6 +477,7 @@ TEST(ThingCatalogue, ClassListsInMenuOrder)
 
 TEST(ThingCatalogue, PlaceColumnAgreesWithMenuOrder)
 {
+    GameGuard game(0);
     for (const auto &r : ParseRows(ThingRows)) {
         int cls = ClassIndex(r[2]);
         if (cls == THING_CLASS_NONE)

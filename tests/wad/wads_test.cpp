@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <unistd.h>
 
@@ -210,6 +211,176 @@ TEST_F(Wads, UnknownLevelMarkerIsAddedWithItsLumps)
     EXPECT_EQ(all[3083]->wad, WadFileList->next);
     EXPECT_EQ(all[things]->wad, WadFileList);
     EXPECT_EQ(all[things + 1]->wad, WadFileList);
+}
+
+/*
+ * A level the master directory lacks is added at the end with its lumps:
+ * looked up by name, they would replace another level's (E1M1's, or
+ * MAP01's in DOOM II), in either game and for either kind of name.
+ */
+TEST_F(Wads, NewLevelIsAddedWithItsLumpsLeavingOtherLevelsAlone)
+{
+    const struct { const char *iwad; const char *level; } cases[] = {
+        {FreedoomWad(), "E5M1"}, {FreedoomWad(), "MAP05"},
+        {Freedoom2Wad(), "E1M1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        OpenMainWad(c.iwad);
+        std::vector<MasterEntry> before;
+        for (MasterEntry *m : Master())
+            before.push_back(*m);
+        std::vector<Lump> lumps = LevelGroup(c.level, 10);
+        lumps.push_back({"PLAYPAL", std::string(768, 'p')});
+        const char *patch = Put(std::string(c.level) + ".WAD", BuildWad("PWAD", lumps));
+        std::string out = Output([&] { OpenPatchWad(patch); });
+        std::string want = "Loading patch WAD file: " + std::string(patch) + "...\n"
+                           "   [Adding new entry " + c.level + "]\n";
+        for (const char *l : kLevelLumps)
+            want += "   [Adding new entry " + std::string(l) + "]\n";
+        EXPECT_EQ(out, want + "   [Updating entry PLAYPAL]\n");
+        std::vector<MasterEntry *> all = Master();
+        ASSERT_EQ(all.size(), before.size() + 11);
+        int playpal = IndexOf("PLAYPAL");
+        for (size_t i = 0; i < before.size(); i++) {
+            if ((int)i == playpal)
+                continue;
+            EXPECT_EQ(all[i]->wad, before[i].wad) << i;
+            EXPECT_EQ(memcmp(&all[i]->entry, &before[i].entry, sizeof(DirEntry)), 0) << i;
+        }
+        EXPECT_EQ(all[playpal]->wad, WadFileList->next);
+        MasterEntry *marker = FindMasterDir(MasterDir, c.level);
+        ASSERT_EQ(marker, all[before.size()]);
+        for (int i = 0; i < 10; i++) {
+            MasterEntry *lump = FindMasterDir(marker, kLevelLumps[i]);
+            ASSERT_EQ(lump, all[before.size() + 1 + i]);
+            EXPECT_EQ(lump->wad, WadFileList->next);
+        }
+        CloseWadFiles();
+    }
+}
+
+/* Lumps after a new marker that are no level's are looked up by name. */
+TEST_F(Wads, NewLevelEndsAtTheFirstEntryThatIsNoLevelLump)
+{
+    OpenMainWad(FreedoomWad());
+    int things = IndexOf("THINGS");
+    const char *patch = Put("E5.WAD", BuildWad("PWAD", {
+        {"E5M1", ""}, {"THINGS", "t"}, {"ZALX", "x"}, {"LINEDEFS", "l"}}));
+    std::string out = Output([&] { OpenPatchWad(patch); });
+    EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
+                   "   [Adding new entry E5M1]\n"
+                   "   [Adding new entry THINGS]\n"
+                   "   [Adding new entry ZALX]\n"
+                   "   [Updating entry LINEDEFS]\n");
+    std::vector<MasterEntry *> all = Master();
+    EXPECT_EQ(all[things]->wad, WadFileList);
+    EXPECT_EQ(all[things + 1]->wad, WadFileList->next);
+    EXPECT_EQ(Name(all[all.size() - 2]), "THINGS");
+    EXPECT_EQ(Name(all.back()), "ZALX");
+}
+
+TEST_F(Wads, GameIsKnownFromTheMainWad)
+{
+    const struct { std::vector<Lump> lumps; int16_t doom2; } cases[] = {
+        {{{"MAP01", ""}, {"ZALA", "a"}}, 1},
+        {{{"E1M1", ""}, {"MAP01", ""}}, 0},
+        {{{"MAP02", ""}}, 0},
+        {{{"ZALA", "a"}}, 0},
+    };
+    for (const auto &c : cases) {
+        OpenMainWad(Put("G.WAD", BuildWad("IWAD", c.lumps)));
+        EXPECT_EQ(GameDoom2, c.doom2) << c.lumps[0].name;
+        CloseWadFiles();
+        EXPECT_EQ(GameDoom2, 0);
+    }
+    OpenMainWad(Freedoom2Wad());
+    EXPECT_EQ(GameDoom2, 1);
+    /* A patch does not change the game. */
+    OpenPatchWad(Put("E.WAD", BuildWad("PWAD", LevelGroup("E1M1"))));
+    EXPECT_EQ(GameDoom2, 1);
+    CloseWadFiles();
+    OpenMainWad(FreedoomWad());
+    EXPECT_EQ(GameDoom2, 0);
+}
+
+TEST_F(Wads, LevelNames)
+{
+    const struct { const char *name; int is; int parsed; int16_t e, m; } cases[] = {
+        {"E1M1", 1, 1, 1, 1},   {"E4M9", 1, 1, 4, 9},   {"MAP01", 1, 1, 0, 1},
+        {"MAP32", 1, 1, 0, 32}, {"MAP99", 1, 1, 0, 99},
+        /* ExMy's digits are not checked for a marker, but only digits
+           1 .. 9 name a level: episode 0 stands for MAPnn. */
+        {"EXMY", 1, 0, 0, 0},   {"E0M1", 1, 0, 0, 0},   {"E1M0", 1, 0, 0, 0},
+        {"MAP00", 1, 0, 0, 0},  {"MAP1", 0, 0, 0, 0},   {"MAP001", 0, 0, 0, 0},
+        {"MAPA1", 0, 0, 0, 0},  {"MAP1A", 0, 0, 0, 0},  {"E1M10", 0, 0, 0, 0},
+        {"E1M", 1, 0, 0, 0},    {"MAPINFO", 0, 0, 0, 0}, {"map01", 0, 0, 0, 0},
+        {"", 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        char name8[8] = {};
+        memcpy(name8, c.name, strnlen(c.name, 8));
+        EXPECT_EQ(IsLevelName(name8), c.is);
+        int16_t e = -7, m = -7;
+        EXPECT_EQ(ParseLevelName(c.name, &e, &m), c.parsed);
+        if (c.parsed) {
+            EXPECT_EQ(e, c.e);
+            EXPECT_EQ(m, c.m);
+            char back[9];
+            LevelName(back, sizeof back, e, m);
+            EXPECT_STREQ(back, c.name);
+        } else {
+            EXPECT_EQ(e, -7);
+            EXPECT_EQ(m, -7);
+        }
+    }
+    /* An 8-character name has no terminator. */
+    EXPECT_EQ(IsLevelName("MAP01XYZ"), 0);
+}
+
+/*
+ * A patch of MAP05 replaces MAP05's group and nothing else: every other
+ * master entry, MAP01's above all, keeps its file and its directory entry
+ * byte for byte, and reads the same bytes.
+ */
+TEST_F(Wads, Doom2PatchLevelReplacesOnlyItsGroup)
+{
+    OpenMainWad(Freedoom2Wad());
+    std::vector<MasterEntry> before;
+    for (MasterEntry *m : Master())
+        before.push_back(*m);
+    int map05 = IndexOf("MAP05");
+    ASSERT_GE(map05, 0);
+    std::string iwad = ReadFileBytes(Freedoom2Wad());
+    const char *patch = Put("MAP05.WAD", BuildWad("PWAD", LevelGroup("MAP05")));
+    std::string out = Output([&] { OpenPatchWad(patch); });
+    EXPECT_EQ(out, "Loading patch WAD file: " + std::string(patch) + "...\n"
+                   "   [Updating level MAP05]\n");
+    std::vector<MasterEntry *> all = Master();
+    ASSERT_EQ(all.size(), before.size());
+    for (size_t i = 0; i < all.size(); i++) {
+        bool group = (int)i >= map05 && (int)i <= map05 + 10;
+        EXPECT_EQ(all[i]->wad, group ? WadFileList->next : before[i].wad) << i;
+        if (!group) {
+            EXPECT_EQ(memcmp(&all[i]->entry, &before[i].entry, sizeof(DirEntry)), 0) << i;
+        }
+    }
+    /* MAP01's lumps read the IWAD's bytes, MAP05's the patch's. */
+    MasterEntry *map01 = FindMasterDir(MasterDir, "MAP01");
+    ASSERT_NE(map01, nullptr);
+    for (int i = 0; i < 10; i++) {
+        MasterEntry *e = FindMasterDir(map01, kLevelLumps[i]);
+        ASSERT_EQ(e, all[IndexOf("MAP01") + 1 + i]);
+        std::string got((size_t)e->entry.size, '\0');
+        BasicWadSeek(e->wad, e->entry.offset);
+        BasicWadRead(e->wad, &got[0], e->entry.size);
+        EXPECT_EQ(got, iwad.substr((size_t)e->entry.offset, (size_t)e->entry.size))
+            << kLevelLumps[i];
+        MasterEntry *p = all[map05 + 1 + i];
+        EXPECT_EQ(Name(p), kLevelLumps[i]);
+        EXPECT_EQ(p->entry.size, (int32_t)(std::string("MAP05/") + kLevelLumps[i]).size());
+    }
 }
 
 /* A name ends at its first NUL: "E", NUL, "M" is no level marker. */
