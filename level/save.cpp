@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
-#include <deque>
 #include <string>
 
 /* Counts and offsets the file's 16-bit fields can hold. */
@@ -147,17 +146,23 @@ static void PutZeros(int64_t n)
     }
 }
 
-/* Copies the whole of an old entry into the file. */
+/*
+ * Copies the whole of an old entry into the file, through a buffer of its
+ * own: a failed read then leaves no block behind when the save is
+ * abandoned.
+ */
 static void CopyEntry(const MasterEntry *old)
 {
     if (old == nullptr || old->entry.size <= 0)
         return;
-    Flush();
+    static uint8_t piece[16384];
     BasicWadSeek(old->wad, old->entry.offset);
-    CopyBytes(Out, old->wad->stream, old->entry.size);
-    OutPos += old->entry.size;
-    if (OutPos > INT32_MAX)
-        Refuse("the file would be larger than 2 GB");
+    for (int32_t left = old->entry.size; left > 0;) {
+        int32_t n = left > (int32_t)sizeof piece ? (int32_t)sizeof piece : left;
+        BasicWadRead(old->wad, piece, n);
+        PutBytes(piece, (size_t)n);
+        left -= n;
+    }
 }
 
 
@@ -619,17 +624,6 @@ static void WriteReject(void)
 /* The save                                                            */
 /* ------------------------------------------------------------------ */
 
-/* File names handed to the master directory must last for the run. */
-static const char *KeepName(const char *name)
-{
-    static std::deque<std::string> kept;
-    for (const std::string &k : kept)
-        if (k == name)
-            return k.c_str();
-    kept.emplace_back(name);
-    return kept.back().c_str();
-}
-
 static void ComputeMapBounds(void)
 {
     ObjectsNeeded(KIND_VERTEX, 0);
@@ -733,7 +727,7 @@ static int MoveOpenWadAside(const char *outfile)
                 return 0;
         }
         /* The stream stays open on the same file, now the backup. */
-        wad->file_name = KeepName(backup.c_str());
+        wad->file_name = KeepFileName(backup.c_str());
     }
     return 1;
 }
@@ -987,6 +981,6 @@ void SaveLevelData(const char *outfile)
         }
     }
     ObjectsNeeded(0);
-    OpenPatchWad(KeepName(outfile));
+    OpenPatchWad(KeepFileName(outfile));
     CloseUnusedWadFiles();
 }

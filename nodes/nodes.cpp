@@ -52,9 +52,12 @@ static struct {
     int32_t  capverts;          /* room for */
     int32_t  levelverts;        /* the level's own, at the start */
     int16_t *sidesector;        /* 2 per LineDef */
+    uint8_t *suspect;           /* 1 per LineDef: in errld */
     int32_t  numsegs;           /* Segs made so far */
     int32_t  capsegs;           /* room in the scratch arrays */
     int32_t  numnodes;          /* Nodes made so far */
+    int      bothsides;         /* the last search met a candidate with Segs
+                                   on both sides, or did not look at all */
     Seg    **seg;               /* scratch: the list's Segs */
     int32_t *sx, *sy, *ex, *ey; /* scratch: their ends */
     int32_t *dir;               /* scratch: signs of their extents */
@@ -483,6 +486,7 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
         if ((right > left ? right : left) + 8 * diag > best_cost) {
             for (int32_t m = i; m >= 0; m = B.next[m])
                 B.cost[m] = Lost;
+            B.bothsides = 1;
             return;
         }
     }
@@ -512,14 +516,17 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
             && most + 9 * ++common + 8 * diag > best_cost) {
             for (int32_t m = i; m >= 0; m = B.next[m])
                 B.cost[m] = Lost;
+            B.bothsides = 1;
             return;
         }
     }
     for (int32_t m = i; m >= 0; m = B.next[m]) {
         const int32_t acc = B.cost[m];
-        B.cost[m] = (right + acc > 0 && left + acc > 0)
-                        ? most + acc + 8 * (diag + acc)
-                        : Lost;
+        if (right + acc > 0 && left + acc > 0) {
+            B.cost[m] = most + acc + 8 * (diag + acc);
+            B.bothsides = 1;
+        } else
+            B.cost[m] = Lost;
     }
 }
 
@@ -589,6 +596,7 @@ static int32_t CountNotAbove(const int32_t *sorted, int32_t n, int32_t v)
  */
 static int32_t SearchPartition(int32_t n)
 {
+    B.bothsides = 0;
     GroupByLine(n);
     for (int32_t j = 0; j < n; j++) {
         B.lox[j] = B.sx[j] < B.ex[j] ? B.sx[j] : B.ex[j];
@@ -619,8 +627,10 @@ static int32_t SearchPartition(int32_t n)
     int32_t best = -1;
     int32_t best_cost = 0x7FFF;
     for (int32_t k = 0; k < axis; k++) {
-        if ((int32_t)(B.order[k] >> 32) > best_cost)
+        if ((int32_t)(B.order[k] >> 32) > best_cost) {
+            B.bothsides = 1;
             break;
+        }
         int32_t i = (int32_t)(B.order[k] & 0x7FFFFFFF);
         CostLine(n, i, best_cost);
         TakeBest(i, &best, &best_cost);
@@ -901,9 +911,12 @@ static int32_t MakeLeaf(Seg *list)
 /*
  * One partition step and the recursion below it.  The list is taken over:
  * on failure (NULL, NodesFailure filled) every Seg not yet in the Segs
- * chain and every Node made here is freed.
+ * chain and every Node made here is freed.  unsplittable says that no
+ * Seg of the list has others on both sides of its line: then neither has
+ * any part of the list, as each candidate meets a subset of the same Segs,
+ * so the search is not run again for what the warning path leaves.
  */
-static Node *DivideSegList(Seg *list)
+static Node *DivideSegList(Seg *list, int unsplittable)
 {
     if (++B.numnodes > MaxCount) {
         Fail(list->linedef, "too many Nodes (more than %d)", (int)MaxCount);
@@ -921,7 +934,8 @@ static Node *DivideSegList(Seg *list)
                                                -0x8000};
     Seg *rhead = nullptr, *rtail = nullptr, *lhead = nullptr, *ltail = nullptr;
 
-    Seg *n = FindNodeLine(list);
+    Seg *n = unsplittable ? nullptr : FindNodeLine(list);
+    unsplittable = n == nullptr && (unsplittable || !B.bothsides);
     if (n == nullptr) {
         LogMessage("\tNodeline could not be found.\n"
                    "\t\tLineDefs in seglist:\n");
@@ -929,8 +943,12 @@ static Node *DivideSegList(Seg *list)
         for (Seg *cur = list, *next; cur; cur = next) {
             next = cur->next;
             LogMessage("\t\t%6d\n", cur->linedef);
-            if (!IsSelected(errld, cur->linedef))
+            /* B.suspect mirrors errld, which a long run of such lists
+               would otherwise search once per Seg. */
+            if (!B.suspect[cur->linedef]) {
+                B.suspect[cur->linedef] = 1;
                 SelectObject(&errld, cur->linedef);
+            }
             if (cur == list)
                 StoreInSegList(cur, &lhead, &ltail, node, 2, 1);
             else
@@ -997,7 +1015,7 @@ static Node *DivideSegList(Seg *list)
     /* The right side is finished before the left is looked at: that is
        the order of the SSectors and of the Segs chain. */
     if (NeedFurtherDivision(rhead)) {
-        node->right_node = DivideSegList(rhead);
+        node->right_node = DivideSegList(rhead, unsplittable);
         node->right_child = 0;
         if (node->right_node == nullptr) {
             FreeSegList(lhead);
@@ -1015,7 +1033,7 @@ static Node *DivideSegList(Seg *list)
         node->right_child = (int16_t)child;
     }
     if (NeedFurtherDivision(lhead)) {
-        node->left_node = DivideSegList(lhead);
+        node->left_node = DivideSegList(lhead, unsplittable);
         node->left_child = 0;
         if (node->left_node == nullptr) {
             FreeNodeTree(node->right_node);
@@ -1041,8 +1059,10 @@ static void EndBuild(void)
     FreeScratch();
     FreeFarMemory(B.verts);
     FreeFarMemory(B.sidesector);
+    FreeFarMemory(B.suspect);
     B.verts = nullptr;
     B.sidesector = nullptr;
+    B.suspect = nullptr;
     B.active = 0;
 }
 
@@ -1096,7 +1116,8 @@ static int StartBuild(Seg *list, int32_t count)
     B.verts = (Vertex *)TryGetFarMemory((uint32_t)(B.capverts * sizeof(Vertex)));
     B.sidesector = (int16_t *)TryGetFarMemory(
         (uint32_t)(2 * (NumLineDefs + 1) * sizeof(int16_t)));
-    if (B.verts == nullptr || B.sidesector == nullptr
+    B.suspect = (uint8_t *)TryGetFarMemory((uint32_t)(NumLineDefs + 1));
+    if (B.verts == nullptr || B.sidesector == nullptr || B.suspect == nullptr
         || !AllocScratch(count + 64 < MaxCount ? count + 64 : MaxCount)) {
         FailMemory();
         return 0;
@@ -1112,6 +1133,10 @@ static int StartBuild(Seg *list, int32_t count)
             B.sidesector[2 * i + side] =
                 sd < 0 ? (int16_t)-1 : SideDefs[sd].sector;
         }
+    memset(B.suspect, 0, (size_t)NumLineDefs + 1);
+    for (SelectionListRec *r = errld; r; r = r->next)
+        if (r->objnum >= 0 && r->objnum < NumLineDefs)
+            B.suspect[r->objnum] = 1;
     B.numsegs = count;
     B.numnodes = 0;
     B.active = 1;
@@ -1165,7 +1190,7 @@ Node *CreateNodes(Seg *list)
         FreeSegList(list);
         return nullptr;
     }
-    Node *root = DivideSegList(list);
+    Node *root = DivideSegList(list, 0);
     FlushProgress();
     if (root && !CommitVertices()) {
         FailMemory();

@@ -340,6 +340,12 @@ MasterEntry *FindMasterDir(MasterEntry *from, const char *name)
     return nullptr;
 }
 
+const char *KeepFileName(const char *filename)
+{
+    static std::unordered_set<std::string> kept;
+    return kept.insert(filename).first->c_str();
+}
+
 int Exists(const char *filename)
 {
     FILE *f = SysFileOpen(filename, "rb");

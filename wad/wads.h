@@ -54,6 +54,12 @@ MasterEntry *FindMasterDir(MasterEntry *from, const char *name);
 MasterEntry *FindMasterDirIgnoringCase(MasterEntry *from, const char *name);
 /* 1 when the file can be opened for reading, else 0. */
 int Exists(const char *filename);
+/*
+ * A copy of a file name that lasts for the whole run (equal names share
+ * one), for WadFile records, which do not own their names and may be
+ * closed while the name is still wanted.
+ */
+const char *KeepFileName(const char *filename);
 /* Writes size bytes to file; fatal "error writing to file" when short. */
 void WriteBytes(FILE *file, const void *addr, int32_t size);
 /* Copies size bytes from source's position to dest; fatal when short. */

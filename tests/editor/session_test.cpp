@@ -192,7 +192,7 @@ TEST(EditingRuns, ACreatedLevelSavedTwice)
     WriteFileBytes(dir + "/s.txt", "key Ins\nkey F2\nkey Enter\nidle 2\n"
                                    "key Ins\nkey F2\nkey Enter\nidle 2\nkey Esc\n");
     RunResult r = RunZal({"-w", "/usr/share/games/doom/freedoom2.wad", "-v", "0"},
-                         "c 4 1\nq\n", dir, {"ZAL_EVENTS=s.txt"});
+                         "c E4M1\nq\n", dir, {"ZAL_EVENTS=s.txt"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     for (const char *file : {"E4M1.BAK", "E4M1.WAD"}) {
         SCOPED_TRACE(file);

@@ -515,6 +515,49 @@ TEST_F(NodesTest, WarningPath)
     ForgetBuild(root, 4);
 }
 
+/*
+ * A convex room whose walls face Sectors in turn: no Seg has others on both
+ * sides, list after list, down to single Segs.  The same bytes, log and
+ * suspicious LineDefs as the plain builder.
+ */
+TEST_F(NodesTest, ConvexRoomOfManySectors)
+{
+    AddSector();
+    AddSector();
+    AddSector();
+    for (int x = 40; x >= -40; x--)
+        AddVertex(x, x * x);
+    for (int i = 0; i < 81; i++)
+        AddWall(i, (i + 1) % 81, i % 3);
+    FILE *log = tmpfile();
+    ASSERT_NE(log, nullptr);
+    Debug = 1;
+    logfile = log;
+    ReferenceBuild ref = BuildReference();
+    long ref_size = ftell(log);
+    Node *root = RunBuild();
+    logfile = nullptr;
+    Debug = 0;
+    ASSERT_NE(root, nullptr) << NodesFailure.reason;
+    std::string text((size_t)ftell(log), '\0');
+    rewind(log);
+    text.resize(fread(&text[0], 1, text.size(), log));
+    fclose(log);
+    EXPECT_EQ(ref_size, 0);
+    EXPECT_EQ(text, ref.log);
+    EXPECT_EQ(NumSSectors, 81);
+    std::string suspicious;
+    for (SelectionListRec *r = errld; r; r = r->next)
+        suspicious += std::to_string(r->objnum) + " ";
+    EXPECT_EQ(suspicious, ref.suspicious);
+    BuiltEntries got = Entries(root);
+    EXPECT_EQ(got.segs, ref.segs);
+    EXPECT_EQ(got.ssectors, ref.ssectors);
+    EXPECT_EQ(got.nodes, ref.nodes);
+    EXPECT_EQ(Validate(root, 81), "");
+    ForgetBuild(root, 81);
+}
+
 /* The counter boxes and the meter after a build with splits. */
 TEST_F(NodesTest, ProgressBoxesAndMeter)
 {

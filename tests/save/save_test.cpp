@@ -415,6 +415,34 @@ TEST_F(SaveTest, AFullDiskLeavesThePreviousFile)
     EXPECT_EQ(NumVertexes, vertexes);
 }
 
+TEST_F(SaveTest, AnEntryThatCannotBeReadAbandonsTheCopy)
+{
+    /* The SEGS entry claims more bytes than the file has. */
+    RoomLevel room;
+    std::string wad = BuildWad("IWAD", room.Lumps());
+    std::string path = dir + "/MAIN.WAD";
+    std::vector<WadDirEntry> d = ReadWadDirectory(wad);
+    int32_t diroff = (int32_t)((uint8_t)wad[8] | (uint8_t)wad[9] << 8 |
+                               (uint8_t)wad[10] << 16 | (uint8_t)wad[11] << 24);
+    for (size_t i = 0; i < d.size(); i++)
+        if (d[i].name == "SEGS")
+            wad.replace(diroff + 16 * i + 4, 4, Le32(1 << 20));
+    WriteFileBytes(path, wad);
+    UseMainWad(path);
+    ReadLevelData(1, 1);
+    std::string out = dir + "/OLD.WAD";
+    WriteFileBytes(out, "the previous save");
+    std::set<std::string> files = Files();
+    MadeChanges = 1;
+    MadeMapChanges = 0;
+    Script("key Esc\n");
+    SaveLevelData(KeptName(out));
+    EXPECT_TRUE(ScreenShows("The level was not saved:", WHITE));
+    EXPECT_EQ(ReadFileBytes(out), "the previous save");
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(MadeChanges, 1);
+}
+
 TEST_F(SaveTest, SavingOverTheFileThatSuppliesTheLevel)
 {
     /* The level comes from a patch WAD, which the save then replaces. */
