@@ -243,6 +243,42 @@ TEST_F(FreedoomChecks, EveryCheckOnEveryLevel)
 }
 
 /*
+ * The checks hold no pointer into a level array across an allocation: with
+ * every array swapped out before each allocation they find and repair the
+ * same.
+ */
+TEST_F(FreedoomChecks, SameFindingsWhenSwappingAtEveryAllocation)
+{
+    for (int16_t m : {3, 6}) {
+        std::string logs[2];
+        LevelSnapshot after[2];
+        for (int swap = 0; swap < 2; swap++) {
+            ClearLevel();
+            ReadLevelData(m == 3 ? 1 : 3, m);
+            SwapAlways = (int16_t)swap;
+            int keys;
+            for (auto check : {CheckSectors, CheckTextures, CheckTextureNames})
+                logs[swap] += RunAll(check, &keys);
+            Expert = 1;
+            logs[swap] += LogOf(CheckCrossReferences);
+            Expert = 0;
+            logs[swap] += RunAll(CheckSectors, &keys);
+            SwapAlways = 0;
+            after[swap] = Snapshot();
+        }
+        /* The swapper logs its moves; the rest is the checks'. */
+        std::string own;
+        std::istringstream in(logs[1]);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("swapping ", 0) != 0)
+                own += line + "\n";
+        EXPECT_NE(own, logs[1]) << "nothing was swapped";
+        EXPECT_EQ(own, logs[0]) << m;
+        EXPECT_TRUE(after[1] == after[0]) << m;
+    }
+}
+
+/*
  * The levels the cross-reference check repairs (found above), repaired in
  * Expert mode, saved with the nodes rebuilt and played in Chocolate Doom.
  */
