@@ -107,8 +107,10 @@ static void BM_IdleEditor(benchmark::State &state)
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             unsetenv("ZAL_EVENTS");
             std::string zal = ZalPath();
-            execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-                   zal.c_str(), "-w", FREEDOOM_WAD, (char *)nullptr);
+            std::string first = std::to_string(200 + getpid() % 5000);
+            execlp("xvfb-run", "xvfb-run", "-a", "-n", first.c_str(), "-s",
+                   "-screen 0 1280x1024x24", zal.c_str(), "-w", FREEDOOM_WAD,
+                   (char *)nullptr);
             _exit(127);
         }
         close(in[0]);

@@ -115,8 +115,15 @@ static int16_t AskThingType(int16_t x0, int16_t y0, int16_t current)
         Beep();
         return -1;
     }
-    if (cls == THING_CLASS_TELEPORT + 1)
-        return 14;
+    if (cls == THING_CLASS_TELEPORT + 1) {
+        /* One landing type is taken at once; DOOM II's spawn spot makes a
+           second, which its menu offers. */
+        const int16_t *types = GetThingClassTypes(THING_CLASS_TELEPORT);
+        if (types[1] < 0)
+            return types[0];
+        return DisplayThingsMenu((int16_t)(x0 + 84), (int16_t)(y0 + 58 + 10 * cls),
+                                 "Select Teleport Landing", types);
+    }
     if (cls == NUM_THING_CLASSES + 1)
         return InputIntegerValue((int16_t)(x0 + 84), (int16_t)(y0 + 158), 0,
                                  9999, current);

@@ -240,6 +240,50 @@ TEST_F(FieldEditorTest, TypeChosenByClassInCatalogueOrder)
     }
 }
 
+/* DOOM II's types end their classes' menus there; DOOM's menus lack them,
+   and its teleport landing is taken without a menu. */
+TEST_F(FieldEditorTest, Doom2TypesAreOfferedInDoom2Only)
+{
+    struct Doom2Case {
+        int16_t doom2;
+        const char *script;
+        int want;                   /* -1: unchanged */
+    };
+    const Doom2Case cases[] = {
+        {1, "type 1\ntype 2\ntype D", 66},              /* Revenant */
+        {1, "type 1\ntype 2\ntype L", 89},              /* Boss Shooter */
+        {1, "type 1\ntype 3\ntype G", 82},              /* Super Shotgun */
+        {1, "type 1\ntype 4\ntype K", 83},              /* Megasphere */
+        {1, "type 1\ntype 8\ntype G", 78},              /* Hanging Torso No Brain */
+        {1, "type 1\ntype 9\ntype 2", 87},              /* Spawn Spot */
+        {1, "type 1\ntype 9\ntype 1", 14},
+        {0, "type 1\ntype 9", 14},
+        {0, "type 1\ntype 2\ntype A", 7},               /* DOOM's last enemy */
+    };
+    int16_t saved = GameDoom2;
+    for (const auto &c : cases) {
+        GameDoom2 = c.doom2;
+        ClearLevel();
+        AddThing(0, 0, 3004);
+        SelectionList sel = List({0});
+        EXPECT_EQ(Run(KIND_THING, sel, c.script), 0) << c.script;
+        EXPECT_EQ(Things[0].type, c.want) << c.doom2 << ": " << c.script;
+        ForgetSelection(&sel);
+    }
+    for (int16_t doom2 : {0, 1}) {
+        GameDoom2 = doom2;
+        ClearLevel();
+        AddThing(0, 0);
+        SelectionList sel = List({0});
+        Run(KIND_THING, sel, "type 1\ntype 2\nkey Esc");
+        EXPECT_EQ(MenuAt(X0 + 84, Y0 + 78, "Select Enemy", 12, "Revenant", BLACK),
+                  doom2 == 1) << doom2;
+        EXPECT_TRUE(MenuAt(X0 + 84, Y0 + 78, "Select Enemy", 9, "Spider Boss", BLACK));
+        ForgetSelection(&sel);
+    }
+    GameDoom2 = saved;
+}
+
 TEST_F(FieldEditorTest, ClassMenuAndTypeMenusStandBelowOneAnother)
 {
     AddThing(0, 0);

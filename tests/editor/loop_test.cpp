@@ -859,3 +859,24 @@ TEST_F(EditorSession, QuitWithChangesAndTheFileDialogCancelled)
     Run("key Ins\nkey q\nkey Esc\nkey Ins\nkey Esc\nkey y\n");
     EXPECT_EQ(NumThings, things + 2);
 }
+
+/* Moving from an object into empty space keeps the object current. */
+TEST_F(EditorSession, EmptySpaceKeepsTheLastObjectCurrent)
+{
+    ReadLevelData(1, 1);
+    StartView v = ViewOfLevel(InitialScale);
+    std::vector<int16_t> t = PickableAtOwnPlace(v, KIND_THING, 1);
+    ASSERT_EQ(t.size(), 1u);
+    int ex = -1, ey = -1;
+    for (int y = 60; y < 420 && ex < 0; y += 7)
+        for (int x = 60; x < 580 && ex < 0; x += 7)
+            if (PickedAt(v, KIND_THING, x, y) < 0) {
+                ex = x;
+                ey = y;
+            }
+    ASSERT_GE(ex, 0);
+    std::vector<Thing> want = Without(AllThings(), {t[0]});
+    Run(PointAt(ScrX(v, Things[t[0]].x), ScrY(v, Things[t[0]].y)) + PointAt(ex, ey)
+        + "key Del\nkey Esc\nkey y\n");
+    ExpectThings(want);
+}

@@ -93,6 +93,9 @@ TEST_F(SaveName, TheMainWadIsNeverTheAnswer)
     ASSERT_TRUE(ReadShot(Shot("again.png"), &img));
     int w = 25, x = (639 - (26 + 8 * w)) / 2, y = (479 - 50) / 2;
     EXPECT_TRUE(TextAt(img, x + 13, y + 31, "DOOM.WAD", WHITE));
+    /* The comparison is exact: the same name in other letters is taken. */
+    MainWad = "doom.wad";
+    EXPECT_EQ(Ask("type DOOM.WAD\nkey Enter\n"), "DOOM.WAD");
 }
 
 /* A level read from a patch WAD proposes that file; saving over it moves

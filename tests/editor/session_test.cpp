@@ -8,6 +8,7 @@
 #include "shell/shelltest.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -124,11 +125,14 @@ TEST(EditingRuns, ASessionInTheRealWindow)
     WriteFileBytes(dir + "/in.txt", "e 1 1\nq\n");
     /* The X and D-Bus libraries SDL loads keep blocks to the end; ZAL's own
        leaks are looked for by the headless runs. */
+    /* The search for a free display starts at a number of this run's own,
+       so that runs in parallel do not race for the same one. */
+    std::string first = std::to_string(200 + getpid() % 5000);
     std::string cmd = "cd '" + dir + "' && ZAL_DISPLAY=sdl SDL_AUDIODRIVER=dummy "
                       "ASAN_OPTIONS=detect_leaks=0 "
-                      "ZAL_EVENTS=s.txt timeout 60 xvfb-run -a -s '-screen 0 1280x1024x24' '"
-                      ZAL_EXE "' -w '" + std::string(FreedoomWad()) +
-                      "' < in.txt > out.txt 2>&1";
+                      "ZAL_EVENTS=s.txt timeout 60 xvfb-run -a -n " + first +
+                      " -s '-screen 0 1280x1024x24' '" ZAL_EXE "' -w '" +
+                      std::string(FreedoomWad()) + "' < in.txt > out.txt 2>&1";
     int st = std::system(cmd.c_str());
     std::string out = ReadFileBytes(dir + "/out.txt");
     ASSERT_TRUE(WIFEXITED(st)) << out;
