@@ -475,14 +475,14 @@ static void EditLineDefFields(int16_t x0, int16_t y0, SelectionList list)
         break;
     case 4:
     case 5:
-        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 78 + 10 * field),
+        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 58 + 10 * field),
                               KIND_VERTEX, 0,
                               field == 4 ? ld.start_vertex : ld.end_vertex);
         break;
     case 6:
     case 7:
         minv = -1;
-        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 78 + 10 * field),
+        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 58 + 10 * field),
                               KIND_SIDEDEF, 1,
                               field == 6 ? ld.first_sidedef : ld.second_sidedef);
         break;
