@@ -659,6 +659,9 @@ static void ComputeMapBounds(void)
  */
 static void CheckRebuildRange(void)
 {
+    /* No grid and no nodes can be made of nothing. */
+    if (NumLineDefs == 0 || NumVertexes == 0)
+        Refuse("the level has no LineDef with a SideDef");
     int32_t wide = (int32_t)MapMaxX - MapMinX, high = (int32_t)MapMaxY - MapMinY;
     if (wide > MaxCount || high > MaxCount)
         Refuse("the level spans %d units from %s, more than %d",
