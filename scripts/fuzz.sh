@@ -53,8 +53,12 @@ for p in $pids; do
         failed=$((failed + 1))
     fi
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log")
-    corpus=$(find "$work/corpus-$t" "$out/corpus/$t" "fuzz/corpus/$t" \
-             -type f 2>/dev/null | wc -l)
+    if [ $smoke -eq 1 ]; then
+        found=$work/corpus-$t
+    else
+        found=$out/corpus/$t
+    fi
+    corpus=$(find "$found" "fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
     printf 'fuzz %-10s %-6s %10s executions, corpus %s inputs\n' \
         "$t" "$status" "${execs:-?}" "$corpus"
     if [ "$status" != ok ]; then

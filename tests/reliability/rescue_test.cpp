@@ -42,6 +42,20 @@ const int kE1M1Vertices = 695;
     return ::testing::AssertionSuccess();
 }
 
+/* The names of the files of a folder that begin with prefix. */
+std::vector<std::string> FilesStarting(const std::string &dir,
+                                       const std::string &prefix)
+{
+    std::vector<std::string> found;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0)
+                found.push_back(e->d_name);
+        closedir(d);
+    }
+    return found;
+}
+
 TEST(Rescue, FatalErrorInTheEditorWritesTheLevelNeverOverAFile)
 {
     std::string dir = MakeTempDir("rescue");
@@ -50,9 +64,14 @@ TEST(Rescue, FatalErrorInTheEditorWritesTheLevelNeverOverAFile)
     WriteFileBytes(dir + "/s.txt", "key v\nkey Ins\n");
     const char *expected[] = { "E1M1.SAV", "E1M1-1.SAV", "E1M1-2.SAV" };
     std::string first;
+    mkdir((dir + "/tmp").c_str(), 0755);
     for (const char *name : expected) {
         SCOPED_TRACE(name);
-        RunResult r = RunOnFreedoom(dir, "e 1 1\nq\n", {}, { "ZAL_EVENTS=s.txt" });
+        /* The arrays swapped out before every allocation: the rescue reads
+           them from their files, and the files go afterwards. */
+        RunResult r = RunOnFreedoom(dir, "e 1 1\nq\n", {},
+                                    { "ZAL_EVENTS=s.txt", "ZAL_SWAP_ALWAYS=1",
+                                      "TMPDIR=" + dir + "/tmp" });
         EXPECT_EQ(r.status, 5) << r.out << r.err;
         EXPECT_NE(r.out.find(Fatal("end of input events")
                              + "The unsaved changes to E1M1 were written to \""
@@ -64,6 +83,7 @@ TEST(Rescue, FatalErrorInTheEditorWritesTheLevelNeverOverAFile)
             first = ReadFileBytes(dir + "/E1M1.SAV");
         /* The first rescue is never touched again. */
         EXPECT_EQ(ReadFileBytes(dir + "/E1M1.SAV"), first);
+        EXPECT_TRUE(FilesStarting(dir + "/tmp", "{ZAL}").empty());
     }
 }
 
@@ -107,20 +127,6 @@ TEST(Rescue, TheRescuedLevelIsEditedAndItsSaveRebuiltAndPlayed)
     if (!p.available)
         GTEST_SKIP() << "Chocolate Doom or xvfb-run is not installed";
     EXPECT_TRUE(p.timed) << p.output;
-}
-
-/* The names of the files of a folder that begin with prefix. */
-std::vector<std::string> FilesStarting(const std::string &dir,
-                                       const std::string &prefix)
-{
-    std::vector<std::string> found;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (struct dirent *e = readdir(d))
-            if (std::string(e->d_name).rfind(prefix, 0) == 0)
-                found.push_back(e->d_name);
-        closedir(d);
-    }
-    return found;
 }
 
 /*
