@@ -180,3 +180,24 @@ TEST_F(Doom2Session, EditedMap01SavesAndPlays)
         GTEST_SKIP() << "no Chocolate Doom or xvfb-run";
     EXPECT_TRUE(p.timed) << p.output;
 }
+
+/* F3 in DOOM II asks for the new level from MAP01 on; the file holds the
+   level chosen, under its MAPxx marker. */
+TEST(Doom2Runs, SaveAsAnotherMap)
+{
+    std::string dir = MakeTempDir("doom2f3");
+    WriteFileBytes(dir + "/s.txt", "key F3\nkey Enter\nshot f3.png\n"
+                                   "key Backspace\ntype 2\nkey Enter\nkey Esc\n");
+    RunResult r = RunZal({"-w", Freedoom2Wad(), "-v", "0"}, "e 1\nq\n", dir,
+                         {"ZAL_EVENTS=s.txt"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    Shot16 img;
+    ASSERT_TRUE(ReadShot(dir + "/f3.png", &img));
+    EXPECT_TRUE(TextShown(img, "Select a map number:"));
+    EXPECT_TRUE(TextShown(img, "MAP01"));
+    RawWad w(dir + "/MAP01.WAD");
+    ASSERT_EQ(w.dir.size(), 11u) << r.out;
+    EXPECT_EQ(w.dir[0].name, "MAP02");
+    EXPECT_EQ(w.LevelLump("MAP02", "LINEDEFS"),
+              RawWad(Freedoom2Wad()).LevelLump("MAP01", "LINEDEFS"));
+}
