@@ -676,6 +676,7 @@ static void EditSectors(int16_t x0, int16_t y0, SelectionList list)
                            field == 3 ? "Choose a floor texture"
                                       : "Choose a ceiling texture",
                            NumFTexture, FTexture, name);
+        ObjectsNeeded(KIND_SECTOR, 0);
         if (name[0] != '\0')
             val = 0;
         break;
