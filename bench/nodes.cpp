@@ -1,9 +1,10 @@
 /*
  * nodes.cpp -- speed of the node builder, in one run: every level of
- * Freedoom's first IWAD built by ZAL and, from a patch WAD holding just
- * that level, by zdbsp (when installed), with the times per level, the
- * totals and their ratio; then E1M5 against a level of two copies of E1M5
- * side by side, to show how the cost grows.
+ * Freedoom's two IWADs (E1M1 .. E4M9, then DOOM II's MAP01 .. MAP32) built
+ * by ZAL and, from a patch WAD holding just that level, by zdbsp (when
+ * installed), with the times per level, the totals and their ratios; then
+ * E1M5 against a level of two copies of E1M5 side by side, to show how the
+ * cost grows.
  *
  * ZAL's time is what a save rebuilds: the node build (the first Seg list,
  * the progress boxes and CreateNodes, on the headless screen), then the
@@ -237,6 +238,87 @@ static double TimeZdbsp(const std::string &in, const std::string &out,
     return status == 0 ? t1 - t0 : -1;
 }
 
+#ifndef FREEDOOM2_WAD
+#define FREEDOOM2_WAD "/usr/share/games/doom/freedoom2.wad"
+#endif
+
+/* The totals of one IWAD's table, in milliseconds. */
+struct Totals {
+    double nodes = 0, zal = 0, zd = 0, zd_own = 0;
+};
+
+/*
+ * One line per level of the IWAD, in its directory's order: ZAL's build
+ * and zdbsp's (when there is a folder for its files), then the totals.
+ */
+static Totals TimeIwad(const char *iwad, int runs, const char *tmp)
+{
+    Totals sum;
+    CloseWadFiles();
+    OpenMainWad(iwad);
+    std::vector<std::string> levels;
+    for (MasterEntry *m = MasterDir; m != nullptr; m = m->next) {
+        int16_t e, n;
+        char name[9] = {};
+        memcpy(name, m->entry.name, 8);
+        if (m->entry.size == 0 && ParseLevelName(name, &e, &n))
+            levels.push_back(name);
+    }
+    printf("\n%s\n", iwad);
+    printf("%-6s %6s %6s %9s %9s %9s %9s %7s\n", "level", "lines", "segs",
+           "nodes ms", "ZAL ms", "zdbsp ms", "(own ms)", "ratio");
+    for (const std::string &level : levels) {
+        const char *name = level.c_str();
+        int16_t e = 0, m = 0;
+        ParseLevelName(name, &e, &m);
+        ReadLevelData(e, m);
+        int16_t lines = NumLineDefs;
+        BuildTimes t = BestBuild(runs);
+        int segs = 0;
+        {
+            /* The Seg count of the build, for the table. */
+            Seg *first = CreateFirstSegList();
+            for (Seg *s = first; s; s = s->next)
+                segs++;
+            while (first) {
+                Seg *next = first->next;
+                FreeMemory(first);
+                first = next;
+            }
+        }
+        ForgetLevelData();
+        double z = -1, own = -1;
+        if (tmp != nullptr) {
+            std::string in = std::string(tmp) + "/" + name + ".wad";
+            std::string out = std::string(tmp) + "/out.wad";
+            if (WriteLevelWad(iwad, name, in)) {
+                for (int i = 0; i < runs; i++) {
+                    double o, w = TimeZdbsp(in, out, &o);
+                    if (w >= 0 && (z < 0 || w < z)) {
+                        z = w;
+                        own = o;
+                    }
+                }
+            }
+            unlink(in.c_str());
+            unlink(out.c_str());
+        }
+        sum.nodes += t.nodes;
+        sum.zal += t.all;
+        sum.zd += z;
+        sum.zd_own += own;
+        printf("%-6s %6d %6d %9.2f %9.2f %9.2f %9.2f %7.2f\n", name,
+               lines, segs, t.nodes, t.all, z, own,
+               z > 0 ? t.all / z : 0.0);
+    }
+    printf("%-6s %6s %6s %9.2f %9.2f %9.2f %9.2f %7.2f\n", "total", "", "",
+           sum.nodes, sum.zal, sum.zd, sum.zd_own,
+           sum.zd > 0 ? sum.zal / sum.zd : 0.0);
+    printf("ratio ZAL / zdbsp's own times: %.2f\n",
+           sum.zd_own > 0 ? sum.zal / sum.zd_own : 0.0);
+    return sum;
+}
+
 int main(int argc, char **argv)
 {
     int runs = argc > 1 ? atoi(argv[1]) : 1;
@@ -246,66 +328,29 @@ int main(int argc, char **argv)
     VideoMode = 0;
     InitGfx();
     Quieter = 1;
-    OpenMainWad(FREEDOOM_WAD);
     bool zdbsp = system("zdbsp --version > /dev/null 2>&1") == 0;
     char tmp[] = "/tmp/zalnodesXXXXXX";
     if (zdbsp && mkdtemp(tmp) == nullptr)
         zdbsp = false;
 
-    printf("%-6s %6s %6s %9s %9s %9s %9s %7s\n", "level", "lines", "segs",
-           "nodes ms", "ZAL ms", "zdbsp ms", "(own ms)", "ratio");
-    double nodes_total = 0, zal_total = 0, zd_total = 0, zd_own_total = 0;
-    for (int e = 1; e <= 4; e++)
-        for (int m = 1; m <= 9; m++) {
-            char name[8];
-            snprintf(name, sizeof name, "E%dM%d", e, m);
-            ReadLevelData((int16_t)e, (int16_t)m);
-            int16_t lines = NumLineDefs;
-            BuildTimes t = BestBuild(runs);
-            int segs = 0;
-            {
-                /* The Seg count of the build, for the table. */
-                Seg *first = CreateFirstSegList();
-                for (Seg *s = first; s; s = s->next)
-                    segs++;
-                while (first) {
-                    Seg *next = first->next;
-                    FreeMemory(first);
-                    first = next;
-                }
-            }
-            ForgetLevelData();
-            double z = -1, own = -1;
-            if (zdbsp) {
-                std::string in = std::string(tmp) + "/" + name + ".wad";
-                std::string out = std::string(tmp) + "/out.wad";
-                if (WriteLevelWad(FREEDOOM_WAD, name, in)) {
-                    for (int i = 0; i < runs; i++) {
-                        double o, w = TimeZdbsp(in, out, &o);
-                        if (w >= 0 && (z < 0 || w < z)) {
-                            z = w;
-                            own = o;
-                        }
-                    }
-                }
-                unlink(in.c_str());
-                unlink(out.c_str());
-            }
-            nodes_total += t.nodes;
-            zal_total += t.all;
-            zd_total += z;
-            zd_own_total += own;
-            printf("%-6s %6d %6d %9.2f %9.2f %9.2f %9.2f %7.2f\n", name,
-                   lines, segs, t.nodes, t.all, z, own,
-                   z > 0 ? t.all / z : 0.0);
-        }
-    printf("%-6s %6s %6s %9.2f %9.2f %9.2f %9.2f %7.2f\n", "total", "", "",
-           nodes_total, zal_total, zd_total, zd_own_total,
-           zd_total > 0 ? zal_total / zd_total : 0.0);
-    printf("ratio ZAL / zdbsp's own times: %.2f\n",
-           zd_own_total > 0 ? zal_total / zd_own_total : 0.0);
+    /* DOOM's levels, then DOOM II's. */
+    Totals all;
+    for (const char *iwad : {FREEDOOM_WAD, FREEDOOM2_WAD}) {
+        if (access(iwad, R_OK) != 0)
+            continue;
+        Totals t = TimeIwad(iwad, runs, zdbsp ? tmp : nullptr);
+        all.zal += t.zal;
+        all.zd += t.zd;
+        all.zd_own += t.zd_own;
+    }
+    printf("\nboth IWADs: ZAL %.2f ms, zdbsp %.2f ms (own %.2f ms); ratio "
+           "%.2f (%.2f to its own times)\n", all.zal, all.zd, all.zd_own,
+           all.zd > 0 ? all.zal / all.zd : 0.0,
+           all.zd_own > 0 ? all.zal / all.zd_own : 0.0);
     if (zdbsp)
         rmdir(tmp);
+    CloseWadFiles();
+    OpenMainWad(FREEDOOM_WAD);
 
     /* How the cost grows: E1M5 and two copies of it side by side. */
     ReadLevelData(1, 5);

@@ -115,8 +115,15 @@ static int16_t AskThingType(int16_t x0, int16_t y0, int16_t current)
         Beep();
         return -1;
     }
-    if (cls == THING_CLASS_TELEPORT + 1)
-        return 14;
+    if (cls == THING_CLASS_TELEPORT + 1) {
+        /* One landing type is taken at once; DOOM II's spawn spot makes a
+           second, which its menu offers. */
+        const int16_t *types = GetThingClassTypes(THING_CLASS_TELEPORT);
+        if (types[1] < 0)
+            return types[0];
+        return DisplayThingsMenu((int16_t)(x0 + 84), (int16_t)(y0 + 58 + 10 * cls),
+                                 "Select Teleport Landing", types);
+    }
     if (cls == NUM_THING_CLASSES + 1)
         return InputIntegerValue((int16_t)(x0 + 84), (int16_t)(y0 + 158), 0,
                                  9999, current);
@@ -468,14 +475,14 @@ static void EditLineDefFields(int16_t x0, int16_t y0, SelectionList list)
         break;
     case 4:
     case 5:
-        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 78 + 10 * field),
+        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 58 + 10 * field),
                               KIND_VERTEX, 0,
                               field == 4 ? ld.start_vertex : ld.end_vertex);
         break;
     case 6:
     case 7:
         minv = -1;
-        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 78 + 10 * field),
+        val = InputObjectXRef((int16_t)(x0 + 84), (int16_t)(y0 + 58 + 10 * field),
                               KIND_SIDEDEF, 1,
                               field == 6 ? ld.first_sidedef : ld.second_sidedef);
         break;
@@ -669,6 +676,7 @@ static void EditSectors(int16_t x0, int16_t y0, SelectionList list)
                            field == 3 ? "Choose a floor texture"
                                       : "Choose a ceiling texture",
                            NumFTexture, FTexture, name);
+        ObjectsNeeded(KIND_SECTOR, 0);
         if (name[0] != '\0')
             val = 0;
         break;

@@ -212,6 +212,18 @@ static void FindOldEntries(void)
     }
 }
 
+/* True when the level has LineDefs but no Segs, SSectors, Nodes or
+   BLOCKMAP to copy. */
+static int DerivedEntriesMissing(void)
+{
+    if (NumLineDefs <= 0)
+        return 0;
+    for (int e : { E_SEGS, E_SSECTORS, E_NODES, E_BLOCKMAP })
+        if (OldEntries[e] == nullptr || OldEntries[e]->entry.size <= 0)
+            return 1;
+    return 0;
+}
+
 static void WriteThings(void)
 {
     ObjectsNeeded(KIND_THING, 0);
@@ -647,6 +659,9 @@ static void ComputeMapBounds(void)
  */
 static void CheckRebuildRange(void)
 {
+    /* No grid and no nodes can be made of nothing. */
+    if (NumLineDefs == 0 || NumVertexes == 0)
+        Refuse("the level has no LineDef with a SideDef");
     int32_t wide = (int32_t)MapMaxX - MapMinX, high = (int32_t)MapMaxY - MapMinY;
     if (wide > MaxCount || high > MaxCount)
         Refuse("the level spans %d units from %s, more than %d",
@@ -757,8 +772,10 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
     /* A packed VERTEXES no longer matches the copied one: a change too. */
     int geometry = MadeMapChanges || VertexesRenumbered;
     int rebuild = 0;
-    if (ForPlay) {
-        /* An engine needs the derived entries to match the map now. */
+    if (ForPlay || DerivedEntriesMissing()) {
+        /* An engine needs derived entries that match the map now; copied,
+           missing ones would leave a level no engine can play (a rescued
+           level has them empty): rebuilt without asking. */
         geometry = 1;
         rebuild = 1;
     } else if (geometry)
@@ -936,6 +953,8 @@ static int SaveLevelTo(const char *outfile)
                  "Unable to open file \"%s\"", outfile);
         failure = abandoned.reason;
     } else {
+        /* A caller's own trap (a test's) comes back afterwards. */
+        void (*outer)(const char *) = FatalErrorTrap;
         FatalErrorTrap = TrapFatalError;
         try {
             WriteLevelFile(&rebuilt, &firstlist, &blockmap);
@@ -947,7 +966,7 @@ static int SaveLevelTo(const char *outfile)
             abandoned = a;
             failure = abandoned.reason;
         }
-        FatalErrorTrap = nullptr;
+        FatalErrorTrap = outer;
         if (failure != nullptr) {
             if (Out != nullptr)
                 fclose(Out);

@@ -32,6 +32,10 @@ NodeBuildFailure NodesFailure = {"", -1};
 
 /* Counts and limits of the file's 16-bit fields. */
 static const int32_t MaxCount = 32767;
+/* The tree is built, written and freed by recursion; real levels need a
+   few dozen levels, and a chain of thousands (a huge convex room of many
+   Sectors) would exhaust the stack. */
+static const int32_t MaxDepth = 4000;
 
 /* The progress display's counters. */
 static int32_t VerticesAtStart = 0;    /* Vertices when the build started */
@@ -916,8 +920,14 @@ static int32_t MakeLeaf(Seg *list)
  * any part of the list, as each candidate meets a subset of the same Segs,
  * so the search is not run again for what the warning path leaves.
  */
-static Node *DivideSegList(Seg *list, int unsplittable)
+static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
 {
+    if (depth > MaxDepth) {
+        Fail(list->linedef, "the tree would be more than %d Nodes deep",
+             (int)MaxDepth);
+        FreeSegList(list);
+        return nullptr;
+    }
     if (++B.numnodes > MaxCount) {
         Fail(list->linedef, "too many Nodes (more than %d)", (int)MaxCount);
         FreeSegList(list);
@@ -1015,7 +1025,7 @@ static Node *DivideSegList(Seg *list, int unsplittable)
     /* The right side is finished before the left is looked at: that is
        the order of the SSectors and of the Segs chain. */
     if (NeedFurtherDivision(rhead)) {
-        node->right_node = DivideSegList(rhead, unsplittable);
+        node->right_node = DivideSegList(rhead, unsplittable, depth + 1);
         node->right_child = 0;
         if (node->right_node == nullptr) {
             FreeSegList(lhead);
@@ -1033,7 +1043,7 @@ static Node *DivideSegList(Seg *list, int unsplittable)
         node->right_child = (int16_t)child;
     }
     if (NeedFurtherDivision(lhead)) {
-        node->left_node = DivideSegList(lhead, unsplittable);
+        node->left_node = DivideSegList(lhead, unsplittable, depth + 1);
         node->left_child = 0;
         if (node->left_node == nullptr) {
             FreeNodeTree(node->right_node);
@@ -1190,7 +1200,7 @@ Node *CreateNodes(Seg *list)
         FreeSegList(list);
         return nullptr;
     }
-    Node *root = DivideSegList(list, 0);
+    Node *root = DivideSegList(list, 0, 1);
     FlushProgress();
     if (root && !CommitVertices()) {
         FailMemory();

@@ -17,10 +17,11 @@ Seg *CreateFirstSegList(void);
  * Builds the tree for the first Seg list, which it takes over: fills the
  * Segs and SSectors chains and appends the split Vertices to the level.
  * Returns the root Node, or NULL when the build is refused (a level 32768
- * units or more across, more than 32767 Vertices, Segs, SSectors or Nodes)
- * or fails (a list that cannot be split, no memory): then NodesFailure
- * says why, everything built is freed, the chains are empty and the level
- * is as before.  The caller has called ShowProgress with KIND_VERTEX and
+ * units or more across, more than 32767 Vertices, Segs, SSectors or Nodes,
+ * a tree more than 4000 Nodes deep, a LineDef naming a missing Vertex) or
+ * fails (a list that cannot be split, no memory): then NodesFailure says
+ * why and names the LineDef when there is one, everything built is freed,
+ * the chains are empty and the level is as before.  The caller has called ShowProgress with KIND_VERTEX and
  * KIND_SIDEDEF and emptied errld, which gets the suspicious LineDefs.
  */
 Node *CreateNodes(Seg *list);

@@ -398,6 +398,13 @@ int SysKeyWaiting(void)
     return be->KeyWaiting();
 }
 
+static void (*ScriptKeyHook)(void) = nullptr;
+
+void SysOnScriptKey(void (*fn)(void))
+{
+    ScriptKeyHook = fn;
+}
+
 uint16_t SysKeyRead(void)
 {
     while (BeginPoll()) {
@@ -407,6 +414,8 @@ uint16_t SysKeyRead(void)
         Progress();
         if (ev.kind == EV_KEY) {
             Held = ev.held;
+            if (ScriptKeyHook != nullptr)
+                ScriptKeyHook();
             return ev.key;
         }
         if (ev.kind == EV_MOUSE)

@@ -28,4 +28,8 @@ int  SysToneLogCount(void);
    tone is not kept. */
 int  SysToneLogAt(int i, int *freq, int *msec);
 
+/* Calls fn whenever a key of the input script is about to be handed to
+   the program, between one command and the next (NULL: none). */
+void SysOnScriptKey(void (*fn)(void));
+
 #endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */

@@ -44,8 +44,10 @@ TEST(EditorCommands, FunctionKeysAndMenusReachTheCommands)
                    "key Alt+I\nshot misc.png\nkey Esc\n"
                    /* Q saves E1M2.WAD, rebuilding the nodes */
                    "key q\nkey Enter\nkey y\n");
+    /* The statistics grey out arrays that are swapped out, and the log
+       would list each swap: this run keeps the arrays in. */
     RunResult r = RunOnFreedoom(dir, "c 1 2\nq\n", {"-d", "-v", "0"},
-                                {"ZAL_EVENTS=s.txt"});
+                                {"ZAL_EVENTS=s.txt", "ZAL_SWAP_ALWAYS=0"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     std::string log = ReadFileBytes(dir + "/ZAL.LOG");

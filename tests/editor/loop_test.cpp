@@ -727,6 +727,7 @@ TEST_F(EditorSession, InsertingAlongMarkedVerticesThenASector)
         ReadLevelData(1, 1);
         StartView v = ViewOfLevel(InitialScale);
         std::vector<int16_t> cand = PickableAtOwnPlace(v, KIND_VERTEX, 200);
+        ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
         /* Three Vertices no LineDef joins. */
         std::vector<int16_t> vs;
         auto joined = [](int16_t a, int16_t b) {
@@ -753,6 +754,7 @@ TEST_F(EditorSession, InsertingAlongMarkedVerticesThenASector)
         script += closed ? "key Shift+Ins\n" : "key Ins\n";
         script += "key Ins\nkey Esc\nkey y\n";
         Run(script);
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
         int made = closed ? 3 : 2;
         ASSERT_EQ(NumLineDefs, lines + made);
         /* Made from the newest mark back: v2 -> v3 first, then v1 -> v2. */

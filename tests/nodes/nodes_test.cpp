@@ -428,6 +428,43 @@ TEST_F(NodesTest, TooManySegsIsRefused)
     EXPECT_TRUE(Snapshot() == before);
 }
 
+/*
+ * Copies of one LineDef facing two Sectors in turn: each list gives up one
+ * Seg on the warning path, so the tree is as deep as there are copies.
+ * Within the depth limit it builds (and the stack holds, also under the
+ * sanitizers); beyond it the build is refused.
+ */
+TEST_F(NodesTest, TreeDepthLimit)
+{
+    for (int copies : {3900, 4100}) {
+        SCOPED_TRACE(copies);
+        ClearLevel();
+        AddSector();
+        AddSector();
+        AddVertex(0, 0);
+        AddVertex(64, 0);
+        AddWall(0, 1, 0);
+        AddSideDef(1);
+        ObjectsNeeded(KIND_LINEDEF, 0);
+        LineDefs = (LineDef *)ResizeFarMemory(LineDefs,
+                                              copies * sizeof(LineDef));
+        for (int i = 1; i < copies; i++) {
+            LineDefs[i] = LineDefs[0];
+            LineDefs[i].first_sidedef = (int16_t)(i % 2);
+        }
+        NumLineDefs = (int16_t)copies;
+        if (copies < 4000) {
+            Node *root = RunBuild();
+            ASSERT_NE(root, nullptr) << NodesFailure.reason;
+            EXPECT_EQ(NumSSectors, copies);
+            ForgetBuild(root, 2);
+        } else {
+            ExpectRefusal("the tree would be more than 4000 Nodes deep",
+                          4000);
+        }
+    }
+}
+
 /* Every point at which memory can run out gives a clean refusal. */
 TEST_F(NodesTest, RunningOutOfMemoryIsRefused)
 {

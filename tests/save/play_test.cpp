@@ -89,6 +89,58 @@ std::vector<std::string> FreedoomLevels()
 INSTANTIATE_TEST_SUITE_P(Freedoom, PlayTest, ::testing::ValuesIn(FreedoomLevels()),
                          [](const auto &info) { return info.param; });
 
+/* DOOM II's levels, MAP01 to MAP32 of Freedoom's second IWAD. */
+class Doom2PlayTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        OpenScreen();
+        Expert = 1;
+    }
+    void TearDown() override
+    {
+        SysEventsFromText(nullptr);
+        ForgetSelection(&errld);
+        Expert = 0;
+        ForgetLevelData();
+        CloseWadFiles();
+    }
+};
+
+TEST_P(Doom2PlayTest, RebuiltLevelPlays)
+{
+    const std::string iwad = "/usr/share/games/doom/freedoom2.wad";
+    if (!FileExists(iwad))
+        GTEST_SKIP() << "no " << iwad;
+    int map = GetParam();
+    char level[8];
+    snprintf(level, sizeof level, "MAP%02d", map);
+    UseMainWad(iwad);
+    ReadLevelData(0, (int16_t)map);
+    MadeChanges = MadeMapChanges = 1;
+    std::string out = MakeTempDir("play2") + "/SAVED.WAD";
+    int16_t own = NumVertexes;
+    Script("key Esc\n");
+    SaveLevelData(KeptName(out));
+    SysEventsFromText(nullptr);
+    RawWad w(out);
+    ASSERT_TRUE(IsOneLevelPwad(w, level));
+    EXPECT_EQ(MadeMapChanges, 0);
+    EXPECT_TRUE(NodesAreSound(w, level, own));
+    EXPECT_EQ(Words(w.LevelLump(level, "BLOCKMAP")), ReferenceBlockMap());
+    PlayResult r = PlayDemo(iwad, out, BuildDemo(1, map, WanderingMoves()));
+    if (!r.available)
+        GTEST_SKIP() << "Chocolate Doom or xvfb-run is not installed";
+    EXPECT_TRUE(r.timed) << "status " << r.status << "\n" << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Freedoom2, Doom2PlayTest, ::testing::Range(1, 33),
+                         [](const auto &info) {
+                             char name[8];
+                             snprintf(name, sizeof name, "MAP%02d", info.param);
+                             return std::string(name);
+                         });
+
 class EditedPlayTest : public PlayTest {};
 
 /* A list whose front is the first number given. */

@@ -335,11 +335,16 @@ TEST_F(SaveTest, RefusedRebuildLeavesTheOldFileAndTheLevel)
     sideless.linedefs.clear();
     for (int i = 0; i < 4; i++)
         sideless.linedefs += LineDefBytes(i, (i + 1) % 4, 1, 0, 0, -1, -1);
+    RoomLevel empty;                /* Things only */
+    empty.linedefs.clear();
+    empty.sidedefs.clear();
+    empty.vertexes.clear();
     RoomLevel wide(-16000, 0, 16800, 256);
     RoomLevel huge(0, 0, 30000, 30000);
     const RefusalCase cases[] = {
         { "a lone LineDef", lone.Lumps(), "could not split" },
         { "no sides", sideless.Lumps(), "no LineDef with a SideDef" },
+        { "no LineDefs", empty.Lumps(), "no LineDef with a SideDef" },
         { "32800 units wide", wide.Lumps(), "spans 32800 units" },
         { "a huge BLOCKMAP", huge.Lumps(), "BLOCKMAP" },
     };
@@ -358,6 +363,7 @@ TEST_F(SaveTest, RefusedRebuildLeavesTheOldFileAndTheLevel)
         Script("key Esc\n");
         SaveLevelData(KeptName(out));
         EXPECT_TRUE(ScreenShows("The level was not saved:", WHITE));
+        EXPECT_TRUE(ScreenShows(c.reason, WHITE));
         EXPECT_EQ(ReadFileBytes(out), "the previous save");
         EXPECT_EQ(Files(), files);
         EXPECT_EQ(MadeChanges, 1);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +40,17 @@ std::string BuildDemo(int episode, int map, const std::vector<DemoMove> &moves,
         }
     d += (char)0x80;
     return d;
+}
+
+std::string BuildLevelDemo(const std::string &level,
+                           const std::vector<DemoMove> &moves, int skill)
+{
+    auto digit = [&](size_t i) { return i < level.size() && isdigit((unsigned char)level[i]); };
+    if (level.size() == 4 && level[0] == 'E' && digit(1) && level[2] == 'M' && digit(3))
+        return BuildDemo(level[1] - '0', level[3] - '0', moves, skill);
+    if (level.size() == 5 && level.compare(0, 3, "MAP") == 0 && digit(3) && digit(4))
+        return BuildDemo(1, (level[3] - '0') * 10 + (level[4] - '0'), moves, skill);
+    return "";
 }
 
 std::vector<DemoMove> WanderingMoves(void)

@@ -25,6 +25,14 @@ struct DemoMove {
 std::string BuildDemo(int episode, int map, const std::vector<DemoMove> &moves,
                       int skill = 2);
 
+/*
+ * The same for a level by its marker name: ExMy is episode x, map y;
+ * DOOM II's MAPnn is episode 1, map n, as that game's demos hold it.
+ * An empty string for a name that is neither.
+ */
+std::string BuildLevelDemo(const std::string &level,
+                           const std::vector<DemoMove> &moves, int skill = 2);
+
 /* Forward runs and turns both ways, some hundred tics: the view sweeps the
    level from the start, so most of what the nodes draw near it is seen. */
 std::vector<DemoMove> WanderingMoves(void);

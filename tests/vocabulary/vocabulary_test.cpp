@@ -5,9 +5,11 @@
  */
 #include "zal.h"
 #include "vocabulary/vocabulary.h"
+#include "support/testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -394,6 +396,41 @@ TEST(ThingCatalogue, Doom2MenusAppendTheirTypesOnlyInDoom2)
         }
         EXPECT_EQ(offered.size(), game ? 122u : 96u);
     }
+}
+
+/*
+ * Every Thing of DOOM II's levels in Freedoom has a name and a menu, the
+ * catalogue's DOOM II types among them.  (Freedoom marks a few spots with
+ * type 32000, which no game defines.)
+ */
+TEST(ThingCatalogue, Freedoom2sThingsAreAllKnown)
+{
+    GameGuard game(1);
+    std::string wad = ReadFileBytes(Freedoom2Wad());
+    std::set<int> seen;
+    bool inlevel = false;
+    for (const WadDirEntry &e : ReadWadDirectory(wad)) {
+        if (e.size == 0)
+            inlevel = e.name.size() == 5 && e.name.compare(0, 3, "MAP") == 0;
+        if (!inlevel || e.name != "THINGS")
+            continue;
+        std::string th = WadEntryData(wad, e);
+        for (size_t i = 0; i + 10 <= th.size(); i += 10)
+            seen.insert((int16_t)((uint8_t)th[i + 6] | (uint8_t)th[i + 7] << 8));
+    }
+    int doom2types = 0;
+    for (int t : seen) {
+        if (t == 32000)
+            continue;
+        SCOPED_TRACE(t);
+        EXPECT_NE(std::string(GetThingName((int16_t)t)).rfind("<UNKNOWN", 0), 0u);
+        int cls = GetThingClass((int16_t)t);
+        ASSERT_NE(cls, THING_CLASS_NONE);
+        std::vector<int> menu = MenuOf(cls);
+        EXPECT_NE(std::find(menu.begin(), menu.end(), t), menu.end());
+        doom2types += t >= 64 && t <= 89;
+    }
+    EXPECT_GE(doom2types, 20);
 }
 
 TEST(ThingCatalogue, EveryOtherTypeIsUnknown)
