@@ -28,4 +28,8 @@ int  SysToneLogCount(void);
    tone is not kept. */
 int  SysToneLogAt(int i, int *freq, int *msec);
 
+/* The milliseconds the headless back end was asked to wait (and did not)
+   since the last call; the count starts again at 0. */
+long SysDelayLogTake(void);
+
 #endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */
