@@ -11,20 +11,14 @@ using screencheck::ShowsText;
 
 namespace {
 
-class ChecksTest : public ObjectsTest
+class ChecksTest : public ScreenLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        screencheck::OpenScreen();
-    }
     void TearDown() override
     {
-        SysEventsFromText(nullptr);
         WTexture = FTexture = nullptr;
         NumWTexture = NumFTexture = 0;
-        ObjectsTest::TearDown();
+        ScreenLevelTest::TearDown();
     }
 };
 
@@ -133,16 +127,7 @@ TEST_F(ChecksTest, TwoSidedLineDefClosesBothSectors)
 {
     AddSector();
     AddSector();
-    for (auto [x, y] : {std::pair{0, 0}, {0, 64}, {64, 64}, {64, 0},
-                        {128, 64}, {128, 0}})
-        AddVertex(x, y);
-    AddWall(0, 1, 0);
-    AddWall(1, 2, 0);
-    AddTwoSided(2, 3, 0, 1);            /* Sector 0 along it, 1 against */
-    AddWall(3, 0, 0);
-    AddWall(2, 4, 1);
-    AddWall(4, 5, 1);
-    AddWall(5, 3, 1);
+    AddTwoRooms(0, 1);                  /* Sector 0 along LineDef 2, 1 against */
     EXPECT_EQ(RunCheck(CheckSectors, ""), "\nVerifying Sectors...\n");
 
     /* Turned the wrong way round, the shared LineDef leaves both open. */
