@@ -11,9 +11,23 @@ using screencheck::ShowsText;
 
 namespace {
 
+/* Two names of each kind, "-" the first wall texture. */
+char ShortFlats[][9] = {"CEIL1", "FLAT1"};
+char ShortWalls[][9] = {"-", "STARTAN3"};
+char *ShortFlatList[] = {ShortFlats[0], ShortFlats[1]};
+char *ShortWallList[] = {ShortWalls[0], ShortWalls[1]};
+
 class ChecksTest : public ScreenLevelTest
 {
   protected:
+    /* The checks look names up in the short lists. */
+    static void UseShortNameLists()
+    {
+        FTexture = ShortFlatList;
+        NumFTexture = 2;
+        WTexture = ShortWallList;
+        NumWTexture = 2;
+    }
     void TearDown() override
     {
         WTexture = FTexture = nullptr;
@@ -127,7 +141,7 @@ TEST_F(ChecksTest, TwoSidedLineDefClosesBothSectors)
 {
     AddSector();
     AddSector();
-    AddTwoRooms(0, 1);                  /* Sector 0 along LineDef 2, 1 against */
+    AddTwoRooms(0, 1);          /* Sector 0 along LineDef 2, 1 against */
     EXPECT_EQ(RunCheck(CheckSectors, ""), "\nVerifying Sectors...\n");
 
     /* Turned the wrong way round, the shared LineDef leaves both open. */
@@ -460,26 +474,22 @@ TEST_F(ChecksTest, EscStopsTheTextureCheckAtTheFirstReport)
 
 TEST_F(ChecksTest, TextureNamesAreLookedUpIgnoringCase)
 {
-    static char flats[][9] = {"CEIL1", "FLAT1"};
-    static char walls[][9] = {"-", "STARTAN3"};
-    static char *flatlist[] = {flats[0], flats[1]};
-    static char *walllist[] = {walls[0], walls[1]};
     struct {
         const char *name;
         char **list;
         int16_t count;
         bool found;
     } cases[] = {
-        {"STARTAN3", walllist, 2, true},
-        {"startan3", walllist, 2, true},
-        {"StarTan3", walllist, 2, true},
-        {"STARTAN", walllist, 2, false},
-        {"STARTAN31", walllist, 2, true},       /* 8 characters compared */
-        {"-", walllist, 2, true},
-        {"-", flatlist, 2, false},
-        {"flat1", flatlist, 2, true},
-        {"FLAT1", flatlist, 0, false},
-        {"", walllist, 2, false},
+        {"STARTAN3", ShortWallList, 2, true},
+        {"startan3", ShortWallList, 2, true},
+        {"StarTan3", ShortWallList, 2, true},
+        {"STARTAN", ShortWallList, 2, false},
+        {"STARTAN31", ShortWallList, 2, true},       /* 8 characters compared */
+        {"-", ShortWallList, 2, true},
+        {"-", ShortFlatList, 2, false},
+        {"flat1", ShortFlatList, 2, true},
+        {"FLAT1", ShortFlatList, 0, false},
+        {"", ShortWallList, 2, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsTextureNameInList(c.name, c.list, c.count) != 0, c.found)
@@ -488,14 +498,7 @@ TEST_F(ChecksTest, TextureNamesAreLookedUpIgnoringCase)
 
 TEST_F(ChecksTest, InvalidNamesAreShownWhole)
 {
-    static char flats[][9] = {"CEIL1", "FLAT1"};
-    static char walls[][9] = {"-", "STARTAN3"};
-    static char *flatlist[] = {flats[0], flats[1]};
-    static char *walllist[] = {walls[0], walls[1]};
-    FTexture = flatlist;
-    NumFTexture = 2;
-    WTexture = walllist;
-    NumWTexture = 2;
+    UseShortNameLists();
 
     AddSector();                        /* FLAT1 and CEIL1 */
     AddSector();
@@ -534,14 +537,7 @@ TEST_F(ChecksTest, InvalidNamesAreShownWhole)
 
 TEST_F(ChecksTest, EscShowsTheFaultyObjectOtherKeysLeaveTheView)
 {
-    static char flats[][9] = {"CEIL1", "FLAT1"};
-    static char walls[][9] = {"-", "STARTAN3"};
-    static char *flatlist[] = {flats[0], flats[1]};
-    static char *walllist[] = {walls[0], walls[1]};
-    FTexture = flatlist;
-    NumFTexture = 2;
-    WTexture = walllist;
-    NumWTexture = 2;
+    UseShortNameLists();
     int16_t savedscale = Scale;
     struct {
         void (*check)(void);
