@@ -8,7 +8,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # compiler only warns.
 WERROR   := $(if $(CI),ON,OFF)
 
-.PHONY: all deps run test clean sanitize
+.PHONY: all deps run test clean sanitize fuzz fuzz-build fuzz-smoke soak
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +25,7 @@ run: deps all
 
 test: deps all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
 
 # The whole suite under AddressSanitizer and UBSan, in its own build folder.
 sanitize: deps
@@ -32,5 +33,33 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Fuzzing with libFuzzer under AddressSanitizer and UBSan, in a clang build
+# of its own: make fuzz runs every target FUZZ_SECONDS; make test runs each
+# for a short smoke time from its seed corpus in fuzz/corpus.
+FUZZ_SECONDS  ?= 600
+SMOKE_SECONDS ?= 15
+
+fuzz-build: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAL_FUZZ=ON \
+	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	      -DZAL_WERROR=$(WERROR)
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	scripts/fuzz.sh --smoke $(SMOKE_SECONDS)
+
+# The long soak: SOAK_COMMANDS random editor commands on each level, the
+# session checked before every key, each level saved and played (make test
+# runs a short one).
+SOAK_COMMANDS ?= 20000
+SOAK_LEVELS   ?= E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \
+                 E2M1 E2M2 E3M1 E3M2 E4M1 E4M2
+soak: all
+	cd $(BUILD) && ZAL_DISPLAY=headless ZAL_SOAK_COMMANDS=$(SOAK_COMMANDS) \
+	    ZAL_SOAK_LEVELS="$(SOAK_LEVELS)" ./test_soak
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -6,6 +6,7 @@
 #include "zal.h"
 #include "platform/platform.h"
 
+#include <csignal>
 #include <cstdlib>
 
 FILE *logfile = nullptr;
@@ -32,11 +33,30 @@ void RegisterCleanUp(CleanUpFunc fn, CleanUpStage stage)
 
 static CleanUpFunc SafeCleanUps[MAX_CLEANUPS];
 static volatile int NumSafeCleanUps;
+static CleanUpFunc Rescue;
+static volatile sig_atomic_t RescueRan;
+
+/* The unsaved work first: the safe clean-ups remove the swap files it may
+   still have to read. */
+static void RunRescue(void)
+{
+    if (Rescue == nullptr || RescueRan)
+        return;
+    RescueRan = 1;
+    Rescue();
+}
 
 static void RunSafeCleanUps(void)
 {
+    RunRescue();
     for (int i = 0; i < NumSafeCleanUps; i++)
         SafeCleanUps[i]();
+}
+
+void RegisterRescue(CleanUpFunc fn)
+{
+    Rescue = fn;
+    SysOnTerminatingSignal(RunSafeCleanUps);
 }
 
 void RegisterSafeCleanUp(CleanUpFunc fn)
@@ -136,6 +156,8 @@ void ProgError(const char *fmt, ...)
         va_end(ap);
         fprintf(logfile, " ***\n");
     }
+    fflush(stdout);
+    RunRescue();
     RunCleanUps(CLEANUP_LEVEL);
     RunCleanUps(CLEANUP_TABLES);
     RunCleanUps(CLEANUP_FILES);

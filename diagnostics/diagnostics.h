@@ -49,4 +49,14 @@ void RegisterCleanUp(CleanUpFunc fn, CleanUpStage stage);
  */
 void RegisterSafeCleanUp(CleanUpFunc fn);
 
+/*
+ * Registers the writer of the user's unsaved work (one only; a second call
+ * replaces the first).  ProgError runs it after printing its message and
+ * before releasing anything; SIGINT, SIGTERM, SIGHUP and SIGQUIT run it
+ * before the safe clean-ups.  It runs at most once, must allocate nothing
+ * and may call only what is safe in a signal handler; it says itself what
+ * it wrote.  Safe before main starts.
+ */
+void RegisterRescue(CleanUpFunc fn);
+
 #endif /* ZAL_DIAGNOSTICS_DIAGNOSTICS_H */

@@ -32,6 +32,11 @@ int16_t MoveSpeed = 20;
    box blinks on its own 50 ms pause and never sleeps here). */
 static const int IDLE_WAIT_MS = 100;
 
+/* A step of edge scrolling is shown for this long before the next: a
+   full redraw takes a fraction of a millisecond, and unpaced the view
+   would race to the level's edge the moment the pointer touched it. */
+static const int EDGE_SCROLL_MS = 50;
+
 
 /* ---------------- editing a level ---------------- */
 
@@ -1092,6 +1097,7 @@ static void EdgeScroll(EditorState *st)
     int m = UseMouse ? 8 : 20;
     int top = UseMouse ? 2 : 20;
     int16_t step = (int16_t)(2 * MoveSpeed * Scale);
+    int16_t oldx = OrigX, oldy = OrigY;
     if (PointerY <= top) {
         if (!UseMouse)
             PointerY = (int16_t)(PointerY + MoveSpeed);
@@ -1124,6 +1130,9 @@ static void EdgeScroll(EditorState *st)
             st->redraw = 1;
         }
     }
+    /* The box's own blink has paused this pass already. */
+    if ((OrigX != oldx || OrigY != oldy) && !st->box)
+        SysDelay(EDGE_SCROLL_MS);
 }
 
 static void Pass(EditorState *st)

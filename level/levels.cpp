@@ -51,6 +51,7 @@ static bool RegisterLevel(void)
     RegisterCleanUp(ForgetLevelData, CLEANUP_LEVEL);
     RegisterCleanUp(ForgetWTextureNames, CLEANUP_TABLES);
     RegisterCleanUp(ForgetFTextureNames, CLEANUP_TABLES);
+    RegisterRescue(RescueLevelOnExit);
     return true;
 }
 [[maybe_unused]] static const bool LevelRegistered = RegisterLevel();

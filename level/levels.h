@@ -34,6 +34,31 @@ void ForgetLevelData(void);
  * says why in a notice.  The caller keeps its buffer.
  */
 void SaveLevelData(const char *outfile);
+/*
+ * Writes the level in memory to path as a patch WAD of its marker and the
+ * ten entries: THINGS, LINEDEFS, SIDEDEFS, VERTEXES and SECTORS from
+ * memory, SEGS, SSECTORS, NODES, REJECT and BLOCKMAP empty (a later save
+ * rebuilds them).  It is written as path + ".$$$" and renamed over path
+ * when complete.  Allocates nothing and makes only calls that are safe in
+ * a signal handler (swapped-out arrays are read from their files), so it
+ * may run when memory is exhausted.  Needs Level set.  Returns 0, or -1
+ * with errno set and path untouched.
+ */
+int WriteRescueFile(const char *path);
+/*
+ * When a level with unsaved changes (MadeChanges) is loaded: writes it as
+ * by WriteRescueFile to <LEVEL>.SAV in the current folder, or <LEVEL>-1.SAV,
+ * -2 ... when taken (never over a file), else likewise in $HOME, else in
+ * the temporary folder.  Returns the path written (a static buffer), or
+ * NULL when nothing needed writing or nothing could be written.  Safe
+ * where WriteRescueFile is.
+ */
+const char *RescueUnsavedLevel(void);
+
+/* The rescue a fatal error or a terminating signal runs: RescueUnsavedLevel
+   and a line on the console saying where the work went. */
+void RescueLevelOnExit(void);
+
 /* Writes the Node tree in post-order, numbering Nodes from NumNodes on. */
 void SaveNodes(FILE *file, Node *node);
 /* Frees the Node tree below and including node (NULL is ignored). */

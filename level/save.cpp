@@ -199,6 +199,18 @@ static void FindOldEntries(void)
     }
 }
 
+/* True when the level has LineDefs but no Segs, SSectors, Nodes or
+   BLOCKMAP to copy. */
+static int DerivedEntriesMissing(void)
+{
+    if (NumLineDefs <= 0)
+        return 0;
+    for (int e : { E_SEGS, E_SSECTORS, E_NODES, E_BLOCKMAP })
+        if (OldEntries[e] == nullptr || OldEntries[e]->entry.size <= 0)
+            return 1;
+    return 0;
+}
+
 static void WriteThings(void)
 {
     ObjectsNeeded(KIND_THING, 0);
@@ -697,7 +709,12 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
     /* A packed VERTEXES no longer matches the copied one: a change too. */
     int geometry = MadeMapChanges || VertexesRenumbered;
     int rebuild = 0;
-    if (geometry)
+    if (DerivedEntriesMissing()) {
+        /* Copied, they would leave a level no engine can play (a rescued
+           level has them empty): rebuilt without asking. */
+        geometry = 1;
+        rebuild = 1;
+    } else if (geometry)
         rebuild = Expert
             || Confirm(-1, 270,
                        "Do you want to rebuild the NODES, SEGS, SSECTORS, "
@@ -872,6 +889,8 @@ void SaveLevelData(const char *outfile)
                  "Unable to open file \"%s\"", outfile);
         failure = abandoned.reason;
     } else {
+        /* A caller's own trap (a test's) comes back afterwards. */
+        void (*outer)(const char *) = FatalErrorTrap;
         FatalErrorTrap = TrapFatalError;
         try {
             WriteLevelFile(&rebuilt, &firstlist, &blockmap);
@@ -883,7 +902,7 @@ void SaveLevelData(const char *outfile)
             abandoned = a;
             failure = abandoned.reason;
         }
-        FatalErrorTrap = nullptr;
+        FatalErrorTrap = outer;
         if (failure != nullptr) {
             if (Out != nullptr)
                 fclose(Out);

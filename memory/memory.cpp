@@ -48,10 +48,14 @@ static int16_t SwapAlwaysFromEnvironment(void)
 
 int16_t SwapAlways = SwapAlwaysFromEnvironment();
 
-/* The header keeps the payload aligned like malloc's own blocks. */
+/* The header keeps the payload aligned like malloc's own blocks.  Live
+   blocks are chained, so that a test that recovers from a trapped fatal
+   error can give back what the abandoned work held. */
 struct BlockHeader {
     unsigned long long size;    /* rounded size charged to the budget */
-    unsigned long long pad;
+    unsigned long long serial;  /* order of allocation, from 1 */
+    BlockHeader       *prev;    /* the live blocks, newest first */
+    BlockHeader       *next;
 };
 static_assert(sizeof(BlockHeader) % alignof(std::max_align_t) == 0,
               "block header must keep malloc's alignment");
@@ -120,6 +124,50 @@ static void Charge(long long delta)
         HeapBudget -= (long)delta;
 }
 
+static BlockHeader        *LiveBlocks = nullptr;
+static unsigned long long  LastSerial = 0;
+
+static void Link(BlockHeader *h)
+{
+    h->prev = nullptr;
+    h->next = LiveBlocks;
+    if (LiveBlocks != nullptr)
+        LiveBlocks->prev = h;
+    LiveBlocks = h;
+}
+
+static void Unlink(BlockHeader *h)
+{
+    if (h->prev != nullptr)
+        h->prev->next = h->next;
+    else
+        LiveBlocks = h->next;
+    if (h->next != nullptr)
+        h->next->prev = h->prev;
+}
+
+unsigned long long HeapMark(void)
+{
+    return LastSerial;
+}
+
+long ReleaseBlocksSince(unsigned long long mark)
+{
+    long released = 0;
+    /* Resized blocks move to the front: the chain is not in serial order. */
+    for (BlockHeader *h = LiveBlocks; h != nullptr;) {
+        BlockHeader *next = h->next;
+        if (h->serial > mark) {
+            Unlink(h);
+            Charge(-(long long)h->size);
+            free(h);
+            released++;
+        }
+        h = next;
+    }
+    return released;
+}
+
 /* One try at the heap; NULL when it refuses. */
 static void *HeapGet(unsigned long long size)
 {
@@ -129,6 +177,8 @@ static void *HeapGet(unsigned long long size)
     if (h == nullptr)
         return nullptr;
     h->size = size;
+    h->serial = ++LastSerial;
+    Link(h);
     Charge((long long)size);
     return h + 1;
 }
@@ -142,9 +192,14 @@ static void *HeapResize(void *old, unsigned long long size)
     if ((size > had && !BudgetAllows(size - had))
         || size > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
+    /* Unlinked around the move: realloc may free the old place. */
+    Unlink(h);
     BlockHeader *n = (BlockHeader *)realloc(h, sizeof(BlockHeader) + size);
-    if (n == nullptr)
+    if (n == nullptr) {
+        Link(h);
         return nullptr;
+    }
+    Link(n);
     n->size = size;
     Charge((long long)size - (long long)had);
     return n + 1;
@@ -155,6 +210,7 @@ static void HeapRelease(void *ptr)
     if (ptr == nullptr)
         return;
     BlockHeader *h = (BlockHeader *)ptr - 1;
+    Unlink(h);
     Charge(-(long long)h->size);
     free(h);
 }

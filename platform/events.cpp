@@ -387,6 +387,13 @@ int SysKeyWaiting(void)
     return be->KeyWaiting();
 }
 
+static void (*ScriptKeyHook)(void) = nullptr;
+
+void SysOnScriptKey(void (*fn)(void))
+{
+    ScriptKeyHook = fn;
+}
+
 uint16_t SysKeyRead(void)
 {
     while (BeginPoll()) {
@@ -396,6 +403,8 @@ uint16_t SysKeyRead(void)
         Progress();
         if (ev.kind == EV_KEY) {
             Held = ev.held;
+            if (ScriptKeyHook != nullptr)
+                ScriptKeyHook();
             return ev.key;
         }
         if (ev.kind == EV_MOUSE)

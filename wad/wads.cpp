@@ -317,8 +317,18 @@ void CloseUnusedWadFiles(void)
     }
 }
 
+/* The new WAD being built: a fatal error removes the half-written file. */
+static FILE       *Building = nullptr;
+static const char *BuildingName = nullptr;
+
 void CloseWadFiles(void)
 {
+    if (Building != nullptr) {
+        fclose(Building);
+        SysFileRemove(BuildingName);
+        Building = nullptr;
+        BuildingName = nullptr;
+    }
     while (WadFileList != nullptr) {
         WadFile *wad = WadFileList;
         WadFileList = wad->next;
@@ -608,6 +618,8 @@ void BuildNewMainWad(const char *filename, int16_t patchonly)
     FILE *file = SysFileCreate(filename, "wb");
     if (file == nullptr)
         ProgError("unable to open file \"%s\"", filename);
+    Building = file;
+    BuildingName = filename;
 
     unsigned char head[12] = {};
     memcpy(head, patchonly ? "PWAD" : "IWAD", 4);
@@ -661,6 +673,10 @@ void BuildNewMainWad(const char *filename, int16_t patchonly)
     WriteBytes(file, head + 4, 8);
     printf("                            \r");
     /* Data still buffered may fail to reach the disk only now. */
+    if (fflush(file) != 0)
+        ProgError("error writing to file");
+    Building = nullptr;
+    BuildingName = nullptr;
     if (fclose(file) != 0)
         ProgError("error writing to file");
 }
