@@ -316,26 +316,14 @@ static int IsScanOf(uint16_t key, uint16_t pckey)
     return KEY_SCAN(key) == KEY_SCAN(pckey);
 }
 
-static void HideMouse(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowMouse(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
 /* Draws or erases the editor's own pointer when it is shown. */
 static void ToggleOwnPointer(const EditorState *st)
 {
     if (!FakeCursor && !st->rulers)
         return;
-    HideMouse();
+    HideMousePointerIfUsed();
     DrawPointer((int16_t)st->rulers);
-    ShowMouse();
+    ShowMousePointerIfUsed();
 }
 
 /* The reference point of a drag: a Thing or Vertex drags from its exact
@@ -614,9 +602,9 @@ static void Mark(EditorState *st)
             UnSelectObject(&st->sel, st->cur);
         else
             SelectObject(&st->sel, st->cur);
-        HideMouse();
+        HideMousePointerIfUsed();
         HighlightObject(st->mode, st->cur, GREEN);
-        ShowMouse();
+        ShowMousePointerIfUsed();
         if (st->sel != nullptr)
             PlaySound(440, 10);
         st->drag = 0;
@@ -1127,7 +1115,7 @@ static void FollowDrag(EditorState *st)
 static void BlinkBox(const EditorState *st)
 {
     int16_t x = MapX(PointerX), y = MapY(PointerY);
-    HideMouse();
+    HideMousePointerIfUsed();
     SetColor(CYAN);
     for (int pass = 0; pass < 2; pass++) {
         SysScreenSetXorMode(1);
@@ -1137,12 +1125,12 @@ static void BlinkBox(const EditorState *st)
         DrawMapLine(x, st->boxy, st->boxx, st->boxy);
         SysScreenSetXorMode(0);
         if (pass == 0) {
-            ShowMouse();
+            ShowMousePointerIfUsed();
             SysDelay(50);
-            HideMouse();
+            HideMousePointerIfUsed();
         }
     }
-    ShowMouse();
+    ShowMousePointerIfUsed();
 }
 
 static void EdgeScroll(EditorState *st)
@@ -1214,14 +1202,14 @@ static void Pass(EditorState *st)
     }
 
     if (st->redraw) {
-        HideMouse();
+        HideMousePointerIfUsed();
         DrawMap(st->mode, st->grid);
         HighlightSelection(st->mode, st->sel);
-        ShowMouse();
+        ShowMousePointerIfUsed();
     }
     if (st->redraw || st->cur != st->prev || st->infopending) {
         st->infopending = 0;
-        HideMouse();
+        HideMousePointerIfUsed();
         if (!st->redraw && st->prev >= 0)
             HighlightObject(st->mode, st->prev, YELLOW);
         if (st->cur != st->prev) {
@@ -1230,7 +1218,7 @@ static void Pass(EditorState *st)
         }
         if (st->cur >= 0)
             HighlightObject(st->mode, st->cur, YELLOW);
-        ShowMouse();
+        ShowMousePointerIfUsed();
         if (SysKeyWaiting())
             st->infopending = 1;
         else
