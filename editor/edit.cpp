@@ -32,6 +32,11 @@ int16_t MoveSpeed = 20;
    box blinks on its own 50 ms pause and never sleeps here). */
 static const int IDLE_WAIT_MS = 100;
 
+/* A step of edge scrolling is shown for this long before the next: a
+   full redraw takes a fraction of a millisecond, and unpaced the view
+   would race to the level's edge the moment the pointer touched it. */
+static const int EDGE_SCROLL_MS = 50;
+
 
 /* ---------------- editing a level ---------------- */
 
@@ -302,26 +307,14 @@ static int IsScanOf(uint16_t key, uint16_t pckey)
     return KEY_SCAN(key) == KEY_SCAN(pckey);
 }
 
-static void HideMouse(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowMouse(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
 /* Draws or erases the editor's own pointer when it is shown. */
 static void ToggleOwnPointer(const EditorState *st)
 {
     if (!FakeCursor && !st->rulers)
         return;
-    HideMouse();
+    HideMousePointerIfUsed();
     DrawPointer((int16_t)st->rulers);
-    ShowMouse();
+    ShowMousePointerIfUsed();
 }
 
 /* The reference point of a drag: a Thing or Vertex drags from its exact
@@ -598,9 +591,9 @@ static void Mark(EditorState *st)
             UnSelectObject(&st->sel, st->cur);
         else
             SelectObject(&st->sel, st->cur);
-        HideMouse();
+        HideMousePointerIfUsed();
         HighlightObject(st->mode, st->cur, GREEN);
-        ShowMouse();
+        ShowMousePointerIfUsed();
         if (st->sel != nullptr)
             PlaySound(440, 10);
         st->drag = 0;
@@ -1085,7 +1078,7 @@ static void FollowDrag(EditorState *st)
 static void BlinkBox(const EditorState *st)
 {
     int16_t x = MapX(PointerX), y = MapY(PointerY);
-    HideMouse();
+    HideMousePointerIfUsed();
     SetColor(CYAN);
     for (int pass = 0; pass < 2; pass++) {
         SysScreenSetXorMode(1);
@@ -1095,12 +1088,12 @@ static void BlinkBox(const EditorState *st)
         DrawMapLine(x, st->boxy, st->boxx, st->boxy);
         SysScreenSetXorMode(0);
         if (pass == 0) {
-            ShowMouse();
+            ShowMousePointerIfUsed();
             SysDelay(50);
-            HideMouse();
+            HideMousePointerIfUsed();
         }
     }
-    ShowMouse();
+    ShowMousePointerIfUsed();
 }
 
 static void EdgeScroll(EditorState *st)
@@ -1110,6 +1103,7 @@ static void EdgeScroll(EditorState *st)
     int m = UseMouse ? 8 : 20;
     int top = UseMouse ? 2 : 20;
     int16_t step = (int16_t)(2 * MoveSpeed * Scale);
+    int16_t oldx = OrigX, oldy = OrigY;
     if (PointerY <= top) {
         if (!UseMouse)
             PointerY = (int16_t)(PointerY + MoveSpeed);
@@ -1142,6 +1136,9 @@ static void EdgeScroll(EditorState *st)
             st->redraw = 1;
         }
     }
+    /* The box's own blink has paused this pass already. */
+    if ((OrigX != oldx || OrigY != oldy) && !st->box)
+        SysDelay(EDGE_SCROLL_MS);
 }
 
 static void Pass(EditorState *st)
@@ -1167,14 +1164,14 @@ static void Pass(EditorState *st)
     }
 
     if (st->redraw) {
-        HideMouse();
+        HideMousePointerIfUsed();
         DrawMap(st->mode, st->grid);
         HighlightSelection(st->mode, st->sel);
-        ShowMouse();
+        ShowMousePointerIfUsed();
     }
     if (st->redraw || st->cur != st->prev || st->infopending) {
         st->infopending = 0;
-        HideMouse();
+        HideMousePointerIfUsed();
         if (!st->redraw && st->prev >= 0)
             HighlightObject(st->mode, st->prev, YELLOW);
         if (st->cur != st->prev) {
@@ -1183,7 +1180,7 @@ static void Pass(EditorState *st)
         }
         if (st->cur >= 0)
             HighlightObject(st->mode, st->cur, YELLOW);
-        ShowMouse();
+        ShowMousePointerIfUsed();
         if (SysKeyWaiting())
             st->infopending = 1;
         else

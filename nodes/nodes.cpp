@@ -736,6 +736,28 @@ Seg *FindNodeLine(Seg *list)
 /* Lists, leaves and the leaf test                                     */
 /* ------------------------------------------------------------------ */
 
+static void WidenBox(NodeBox *box, Vertex p)
+{
+    if (p.x < box->min_x)
+        box->min_x = p.x;
+    if (p.x > box->max_x)
+        box->max_x = p.x;
+    if (p.y < box->min_y)
+        box->min_y = p.y;
+    if (p.y > box->max_y)
+        box->max_y = p.y;
+}
+
+/* The box of one side of the parent takes in both boxes of its child
+   Node: a split below may round a Vertex out of what the parent saw. */
+static void WidenByChild(NodeBox *box, const Node *child)
+{
+    for (const NodeBox *b : {&child->right_box, &child->left_box}) {
+        WidenBox(box, Vertex{b->min_x, b->min_y});
+        WidenBox(box, Vertex{b->max_x, b->max_y});
+    }
+}
+
 void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
                     int boxflag)
 {
@@ -749,17 +771,8 @@ void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
         return;
     NodeBox *box = side == 1 ? &node->right_box : &node->left_box;
     const Vertex *v = Verts();
-    for (int16_t vn : {seg->start_vertex, seg->end_vertex}) {
-        const Vertex p = v[vn];
-        if (p.x < box->min_x)
-            box->min_x = p.x;
-        if (p.x > box->max_x)
-            box->max_x = p.x;
-        if (p.y < box->min_y)
-            box->min_y = p.y;
-        if (p.y > box->max_y)
-            box->max_y = p.y;
-    }
+    WidenBox(box, v[seg->start_vertex]);
+    WidenBox(box, v[seg->end_vertex]);
 }
 
 /* The Sector on the side of the LineDef that the Seg runs along. */
@@ -828,8 +841,8 @@ int16_t CreateSSector(Seg *list)
 /*
  * Cuts cur at (x, y): the new Vertex, rounded down to multiples of 8 as
  * every new Vertex is, ends cur, and a new Seg from it to cur's old end
- * goes to the other list.  Its dist is measured to the exact crossing
- * point.  0 when a count would pass the file's limit or memory ran out.
+ * goes to the other list, widening that side's box.  Its dist is measured
+ * to the exact crossing point.  0 when a count would pass the file's limit or memory ran out.
  */
 static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
                     Node *node, int side)
@@ -869,7 +882,6 @@ static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
     int16_t v = (int16_t)B.numverts++;
     B.verts[v].x = (int16_t)(x & ~7);
     B.verts[v].y = (int16_t)(y & ~7);
-    StoreInSegList(piece, head, tail, node, side, 0);
     const Vertex start = B.verts[cur->start_vertex];
     piece->start_vertex = v;
     piece->end_vertex = cur->end_vertex;
@@ -878,7 +890,14 @@ static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
     piece->flip = cur->flip;
     piece->dist = (int16_t)(cur->dist + ComputeDist((int16_t)(x - start.x),
                                                     (int16_t)(y - start.y)));
+    /* The piece widens its side's box like any Seg stored there: the game
+       skips a subtree whose box is out of view, so a box must hold every
+       Seg below it. */
+    StoreInSegList(piece, head, tail, node, side, 1);
+    /* The Vertex is rounded down, so it may lie outside what cur's side
+       took in from cur whole. */
     cur->end_vertex = v;
+    WidenBox(side == 1 ? &node->left_box : &node->right_box, B.verts[v]);
     ShowProgress(KIND_VERTEX);
     return 1;
 }
@@ -1032,6 +1051,7 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
             FreeMemory(node);
             return nullptr;
         }
+        WidenByChild(&node->right_box, node->right_node);
     } else {
         int32_t child = MakeLeaf(rhead);
         if (child < 0) {
@@ -1050,6 +1070,7 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
             FreeMemory(node);
             return nullptr;
         }
+        WidenByChild(&node->left_box, node->left_node);
     } else {
         int32_t child = MakeLeaf(lhead);
         if (child < 0) {

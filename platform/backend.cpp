@@ -83,7 +83,20 @@ int SysToneLogAt(int i, int *freq, int *msec)
     *msec = ToneLog[i % SYS_TONE_LOG].msec;
     return 1;
 }
-static void HeadlessDelay(int)                         {}
+static long DelayTotal = 0;
+
+static void HeadlessDelay(int msec)
+{
+    if (DelayTotal < LONG_MAX - msec)
+        DelayTotal += msec;
+}
+
+long SysDelayLogTake(void)
+{
+    long total = DelayTotal;
+    DelayTotal = 0;
+    return total;
+}
 static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
 static int HeadlessWheelRead(void)                     { return 0; }
 

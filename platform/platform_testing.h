@@ -28,6 +28,10 @@ int  SysToneLogCount(void);
    tone is not kept. */
 int  SysToneLogAt(int i, int *freq, int *msec);
 
+/* The milliseconds the headless back end was asked to wait (and did not)
+   since the last call; the count starts again at 0. */
+long SysDelayLogTake(void);
+
 /* Calls fn whenever a key of the input script is about to be handed to
    the program, between one command and the next (NULL: none). */
 void SysOnScriptKey(void (*fn)(void));

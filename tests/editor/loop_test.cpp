@@ -9,6 +9,7 @@
  */
 #include "editor/loop_helpers.h"
 #include "memory/memory.h"
+#include "platform/platform_testing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -412,41 +413,51 @@ TEST_F(EditorSession, InitialScaleIsClampedAndTheSettingWithIt)
 TEST_F(EditorSession, ScrollingByKeysAndAtTheEdges)
 {
     const int step = 2 * 20 * 4;
+    /* edges: the passes that scrolled at an edge, each shown at least
+       40 ms before the next (keys scroll at the keyboard's own pace). */
     struct Case {
         std::string script;
-        int dx, dy;
+        int dx, dy, edges;
     } cases[] = {
-        {"key PgUp\n", 0, step},
-        {"key PgDn\n", 0, -step},
-        {"key Home\n", -step, 0},
-        {"key End\n", step, 0},
-        {"key Space\nkey PgUp\n", 0, 2 * 4},
-        {"key Space\nkey Space\nkey PgUp\n", 0, step},
-        {MouseLine(320, 1, 0) + MouseLine(320, 240, 0), 0, step},
-        {MouseLine(320, 2, 0) + MouseLine(320, 240, 0), 0, step},
-        {MouseLine(320, 3, 0) + MouseLine(320, 240, 0), 0, 0},
-        {MouseLine(320, 475, 0) + MouseLine(320, 240, 0), 0, -step},
-        {MouseLine(8, 240, 0) + MouseLine(320, 240, 0), -step, 0},
-        {MouseLine(9, 240, 0) + MouseLine(320, 240, 0), 0, 0},
-        {MouseLine(635, 240, 0) + MouseLine(320, 240, 0), step, 0},
-        {MouseLine(0, 0, 0) + MouseLine(320, 240, 0), -step, step},
+        {"key PgUp\n", 0, step, 0},
+        {"key PgDn\n", 0, -step, 0},
+        {"key Home\n", -step, 0, 0},
+        {"key End\n", step, 0, 0},
+        {"key Space\nkey PgUp\n", 0, 2 * 4, 0},
+        {"key Space\nkey Space\nkey PgUp\n", 0, step, 0},
+        {MouseLine(320, 1, 0) + MouseLine(320, 240, 0), 0, step, 1},
+        {MouseLine(320, 2, 0) + MouseLine(320, 240, 0), 0, step, 1},
+        {MouseLine(320, 3, 0) + MouseLine(320, 240, 0), 0, 0, 0},
+        {MouseLine(320, 475, 0) + MouseLine(320, 240, 0), 0, -step, 1},
+        {MouseLine(8, 240, 0) + MouseLine(320, 240, 0), -step, 0, 1},
+        {MouseLine(9, 240, 0) + MouseLine(320, 240, 0), 0, 0, 0},
+        {MouseLine(635, 240, 0) + MouseLine(320, 240, 0), step, 0, 1},
+        {MouseLine(0, 0, 0) + MouseLine(320, 240, 0), -step, step, 1},
+        {MouseLine(0, 0, 0) + MouseLine(0, 0, 0) + MouseLine(0, 0, 0)
+             + MouseLine(320, 240, 0), -3 * step, 3 * step, 3},
         /* Scroll Lock stops edge scrolling. */
-        {"shift 16\n" + MouseLine(320, 1, 0) + MouseLine(320, 240, 0), 0, 0},
+        {"shift 16\n" + MouseLine(320, 1, 0) + MouseLine(320, 240, 0), 0, 0, 0},
         /* Without a mouse the own pointer is pushed back from a 20-pixel
            margin: eleven steps up from the centre reach it once. */
         {"key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
-         "key Up\nkey Up\nkey Up\n", 0, step},
+         "key Up\nkey Up\nkey Up\n", 0, step, 1},
         {"key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
-         "key Up\nkey Up\n", 0, 0},
+         "key Up\nkey Up\n", 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
         MoveSpeed = 20;
         ReadLevelData(1, 1);
         StartView v = ViewOfLevel(4);
+        SysDelayLogTake();
         Run(c.script + "key Esc\n");
+        long waited = SysDelayLogTake();
         EXPECT_EQ(OrigX, (int16_t)(v.ox + c.dx));
         EXPECT_EQ(OrigY, (int16_t)(v.oy + c.dy));
+        if (c.edges == 0)
+            EXPECT_EQ(waited, 0);
+        else
+            EXPECT_GE(waited, 40L * c.edges);
         ForgetLevelData();
     }
 }

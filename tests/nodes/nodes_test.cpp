@@ -232,8 +232,9 @@ TEST_F(NodesTest, CrossingsWithin7UnitsOfAnEndAreRefused)
 
 /*
  * The line x = 13 cuts the Seg along y = -5 at (13, -5): the new Vertex is
- * (8, -8), the piece's dist is measured to (13, -5), and neither box
- * takes in the piece.
+ * (8, -8), the piece's dist is measured to (13, -5), and both boxes take
+ * in that Vertex: the piece's side with the piece, the other side with the
+ * cut Seg's new end.
  */
 TEST_F(NodesTest, SplitVertexRoundsDownAndDistIsExact)
 {
@@ -269,14 +270,65 @@ TEST_F(NodesTest, SplitVertexRoundsDownAndDistIsExact)
     EXPECT_EQ(cut->dist, 0);
     EXPECT_EQ(SSectors->num_segs, 2);
     EXPECT_EQ(SSectors->next->first_seg, 2);
-    EXPECT_EQ(root->right_box.min_x, 13);
-    EXPECT_EQ(root->right_box.max_x, 13);
+    EXPECT_EQ(root->right_box.min_x, 8);
+    EXPECT_EQ(root->right_box.max_x, 100);
     EXPECT_EQ(root->right_box.min_y, -100);
     EXPECT_EQ(root->right_box.max_y, 100);
     EXPECT_EQ(root->left_box.min_x, -50);
     EXPECT_EQ(root->left_box.max_x, 100);
-    EXPECT_EQ(root->left_box.min_y, -5);
+    EXPECT_EQ(root->left_box.min_y, -8);
     EXPECT_EQ(root->left_box.max_y, -5);
+    EXPECT_EQ(Validate(root, 4), "");
+    ForgetBuild(root, 4);
+}
+
+/*
+ * The Seg along y = -5 runs west from the right of x = 13, so the left
+ * side of the root gets nothing but the piece cut off it.  The game skips
+ * a subtree whose box is out of view: that box must hold the piece, in
+ * the NODES entry as written, not stay at its empty start values.
+ */
+TEST_F(NodesTest, SideFedOnlyByASplitPieceBoxesThePiece)
+{
+    AddSector();
+    AddVertex(13, -100);
+    AddVertex(13, 100);
+    AddVertex(100, -5);
+    AddVertex(-50, -5);
+    AddWall(0, 1, 0);
+    AddWall(2, 3, 0);
+    Node *root = RunBuild();
+    ASSERT_NE(root, nullptr) << NodesFailure.reason;
+    ASSERT_EQ(NumVertexes, 5);
+    EXPECT_EQ(Vertexes[4].x, 8);
+    EXPECT_EQ(Vertexes[4].y, -8);
+    ASSERT_EQ(NumSSectors, 2);
+    EXPECT_EQ(root->x, 13);
+    EXPECT_EQ(root->dy, 200);
+    ASSERT_EQ(root->left_node, nullptr);
+    ASSERT_EQ(SSectors->next->num_segs, 1);
+    Seg *piece = LastSeg;
+    EXPECT_EQ(piece->start_vertex, 4);
+    EXPECT_EQ(piece->end_vertex, 3);
+    /* Bytes 8..15 of the Node are the right box, 16..23 the left, each
+       max_y, min_y, min_x, max_x. */
+    std::string nodes = Entries(root).nodes;
+    ASSERT_EQ(nodes.size(), 28u);
+    auto word = [&](int at) {
+        return (int16_t)((uint8_t)nodes[at] | (uint8_t)nodes[at + 1] << 8);
+    };
+    struct Field {
+        const char *what;
+        int at, value;
+    };
+    const Field fields[] = {
+        {"right max_y", 8, 100}, {"right min_y", 10, -100},
+        {"right min_x", 12, -50}, {"right max_x", 14, 100},
+        {"left max_y", 16, -5}, {"left min_y", 18, -8},
+        {"left min_x", 20, -50}, {"left max_x", 22, 8},
+    };
+    for (const Field &f : fields)
+        EXPECT_EQ(word(f.at), f.value) << f.what;
     EXPECT_EQ(Validate(root, 4), "");
     ForgetBuild(root, 4);
 }

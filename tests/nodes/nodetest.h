@@ -133,11 +133,8 @@ inline Node *RunBuild()
  * are none.  vertices_before is the Vertex count before the build: Vertices
  * from there on are split Vertices.
  *
- * Boxes: a Seg distributed at a Node widens that side's box with its ends,
- * but a piece cut off there widens none, and a later cut moves a Seg's end
- * to a split Vertex rounded down by up to 7 units.  So a Seg with no split
- * Vertex lies in the box of every side above it; any other Seg's ends lie
- * within 7 units of that box or of the other side's.
+ * Boxes: the game skips a subtree whose box is out of view, so every
+ * Vertex of every Seg below a child lies in that child's box.
  */
 inline std::string Validate(Node *root, int16_t vertices_before)
 {
@@ -217,20 +214,12 @@ inline std::string Validate(Node *root, int16_t vertices_before)
     /* The tree: post-order numbers, every SSector and Node used once. */
     std::vector<int> ss_uses(ssectors.size());
     int numbered = 0;
-    std::function<void(Node *, std::vector<std::pair<const NodeBox *,
-                                                     const NodeBox *>> &)>
-        walk;
-    auto in_box = [](const NodeBox *b, Vertex v, int slack) {
-        return v.x >= b->min_x - slack && v.x <= b->max_x + slack
-               && v.y >= b->min_y - slack && v.y <= b->max_y + slack;
-    };
-    walk = [&](Node *n, std::vector<std::pair<const NodeBox *,
-                                              const NodeBox *>> &boxes) {
+    std::function<void(Node *, std::vector<const NodeBox *> &)> walk;
+    walk = [&](Node *n, std::vector<const NodeBox *> &boxes) {
         for (int side = 0; side < 2; side++) {
             Node *child = side ? n->left_node : n->right_node;
             uint16_t word = (uint16_t)(side ? n->left_child : n->right_child);
-            boxes.push_back(side ? std::make_pair(&n->left_box, &n->right_box)
-                                 : std::make_pair(&n->right_box, &n->left_box));
+            boxes.push_back(side ? &n->left_box : &n->right_box);
             if (child) {
                 if (word != 0)
                     f << "Node child word " << word << " beside a child Node\n";
@@ -246,18 +235,16 @@ inline std::string Validate(Node *root, int16_t vertices_before)
                     if (si >= (int)segs.size())
                         break;
                     const Seg *s = segs[si];
-                    const LineDef &ld = LineDefs[s->linedef];
-                    bool whole = s->dist == 0
-                                 && s->end_vertex == (s->flip ? ld.start_vertex
-                                                              : ld.end_vertex);
                     for (int16_t vn : {s->start_vertex, s->end_vertex}) {
                         Vertex v = Vertexes[vn];
-                        for (auto &b : boxes)
-                            if (whole ? !in_box(b.first, v, 0)
-                                      : !in_box(b.first, v, 7)
-                                            && !in_box(b.second, v, 7))
-                                f << "Seg " << si << " Vertex " << vn
-                                  << " outside a box above it\n";
+                        for (size_t up = 0; up < boxes.size(); up++) {
+                            const NodeBox *b = boxes[boxes.size() - 1 - up];
+                            if (v.x < b->min_x || v.x > b->max_x
+                                || v.y < b->min_y || v.y > b->max_y)
+                                f << "Seg " << si << " Vertex " << vn << " ("
+                                  << v.x << ", " << v.y << ") outside the box "
+                                  << up << " Nodes above its SSector\n";
+                        }
                     }
                 }
             }
@@ -266,7 +253,7 @@ inline std::string Validate(Node *root, int16_t vertices_before)
         n->number = (int16_t)numbered++;
     };
     if (root) {
-        std::vector<std::pair<const NodeBox *, const NodeBox *>> boxes;
+        std::vector<const NodeBox *> boxes;
         walk(root, boxes);
     }
     for (size_t k = 0; k < ss_uses.size(); k++)

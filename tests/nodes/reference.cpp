@@ -139,6 +139,22 @@ RSeg *FindLine(RSeg *list)
     return best;
 }
 
+void Widen(NodeBox *box, Vertex v)
+{
+    box->min_x = std::min(box->min_x, v.x);
+    box->max_x = std::max(box->max_x, v.x);
+    box->min_y = std::min(box->min_y, v.y);
+    box->max_y = std::max(box->max_y, v.y);
+}
+
+void WidenByChild(NodeBox *box, const RNode *child)
+{
+    for (const NodeBox *b : {&child->right_box, &child->left_box}) {
+        Widen(box, Vertex{b->min_x, b->min_y});
+        Widen(box, Vertex{b->max_x, b->max_y});
+    }
+}
+
 void Store(RSeg *s, RSeg **head, RSeg **tail, NodeBox *box)
 {
     if (*tail)
@@ -149,13 +165,8 @@ void Store(RSeg *s, RSeg **head, RSeg **tail, NodeBox *box)
     s->next = nullptr;
     if (!box)
         return;
-    for (int16_t vn : {s->start_vertex, s->end_vertex}) {
-        Vertex v = V(vn);
-        box->min_x = std::min(box->min_x, v.x);
-        box->max_x = std::max(box->max_x, v.x);
-        box->min_y = std::min(box->min_y, v.y);
-        box->max_y = std::max(box->max_y, v.y);
-    }
+    Widen(box, V(s->start_vertex));
+    Widen(box, V(s->end_vertex));
 }
 
 int16_t SectorOf(const RSeg *s)
@@ -248,10 +259,6 @@ RNode *Divide(RSeg *list)
             InsertObject(KIND_VERTEX, -1, x, y);
             int16_t v = (int16_t)(NumVertexes - 1);
             RSeg *piece = NewSeg(RSeg{});
-            if (right)
-                Store(piece, &lh, &lt, nullptr);
-            else
-                Store(piece, &rh, &rt, nullptr);
             Vertex s0 = V(cur->start_vertex);
             piece->start_vertex = v;
             piece->end_vertex = cur->end_vertex;
@@ -261,22 +268,29 @@ RNode *Divide(RSeg *list)
             piece->dist = (int16_t)(cur->dist
                                     + ComputeDist((int16_t)(x - s0.x),
                                                   (int16_t)(y - s0.y)));
+            if (right)
+                Store(piece, &lh, &lt, &node->left_box);
+            else
+                Store(piece, &rh, &rt, &node->right_box);
             cur->end_vertex = v;
+            Widen(right ? &node->right_box : &node->left_box, V(v));
         }
     }
     if (!rh || !lh) {
         S->failed = true;
         return node;
     }
-    if (NeedsDivision(rh))
+    if (NeedsDivision(rh)) {
         node->right_node = Divide(rh);
-    else
+        WidenByChild(&node->right_box, node->right_node);
+    } else
         node->right_child = (int16_t)(Leaf(rh) | SSECTOR_BIT);
     if (S->failed)
         return node;
-    if (NeedsDivision(lh))
+    if (NeedsDivision(lh)) {
         node->left_node = Divide(lh);
-    else
+        WidenByChild(&node->left_box, node->left_node);
+    } else
         node->left_child = (int16_t)(Leaf(lh) | SSECTOR_BIT);
     return node;
 }
