@@ -688,6 +688,10 @@ static int MoveOpenWadAside(const char *outfile)
     return 1;
 }
 
+/* Set while the level is written for a test play: rebuilt without asking,
+   never merged, the change flags left as they are. */
+static int ForPlay;
+
 /* The file's bytes from the header to the directory: steps 4 to 15. */
 static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
                            uint16_t **blockmap)
@@ -709,8 +713,9 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
     /* A packed VERTEXES no longer matches the copied one: a change too. */
     int geometry = MadeMapChanges || VertexesRenumbered;
     int rebuild = 0;
-    if (DerivedEntriesMissing()) {
-        /* Copied, they would leave a level no engine can play (a rescued
+    if (ForPlay || DerivedEntriesMissing()) {
+        /* An engine needs derived entries that match the map now; copied,
+           missing ones would leave a level no engine can play (a rescued
            level has them empty): rebuilt without asking. */
         geometry = 1;
         rebuild = 1;
@@ -870,7 +875,7 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
         ProgError("error writing to file");
 }
 
-void SaveLevelData(const char *outfile)
+static int SaveLevelTo(const char *outfile)
 {
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
@@ -894,7 +899,7 @@ void SaveLevelData(const char *outfile)
         FatalErrorTrap = TrapFatalError;
         try {
             WriteLevelFile(&rebuilt, &firstlist, &blockmap);
-            if (!MoveOpenWadAside(outfile))
+            if (!ForPlay && !MoveOpenWadAside(outfile))
                 Refuse("could not move the open \"%s\" aside", outfile);
             if (SysFileRename(OutTemp, outfile) != 0)
                 Refuse("Unable to open file \"%s\"", outfile);
@@ -919,14 +924,22 @@ void SaveLevelData(const char *outfile)
         ObjectsNeeded(0);
         LogMessage(": The level was not saved: %s\n", failure);
         Beep();
-        Notify(-1, -1, "The level was not saved:", failure);
-        return;
+        Notify(-1, -1, ForPlay ? "The level cannot be played:"
+                               : "The level was not saved:", failure);
+        return 0;
     }
 
     NumSegs = 0;
     NumSSectors = 0;
     NumNodes = 0;
     DropSplitVertices(oldvertexes);
+    if (ForPlay) {
+        /* The user's level, flags and master directory stay as they were;
+           the builder's doubts are for a real save to show. */
+        ForgetSelection(&errld);
+        ObjectsNeeded(0);
+        return 1;
+    }
 
     MadeChanges = 0;
     if (rebuilt) {
@@ -946,4 +959,24 @@ void SaveLevelData(const char *outfile)
     ObjectsNeeded(0);
     OpenPatchWad(KeepFileName(outfile));
     CloseUnusedWadFiles();
+    return 1;
+}
+
+void SaveLevelData(const char *outfile)
+{
+    ForPlay = 0;
+    SaveLevelTo(outfile);
+}
+
+int SaveLevelForPlay(const char *outfile)
+{
+    /* The builder counts its split Vertices as a change; they are gone
+       again once the file is written. */
+    int16_t made = MadeChanges, mademap = MadeMapChanges;
+    ForPlay = 1;
+    int ok = SaveLevelTo(outfile);
+    ForPlay = 0;
+    MadeChanges = made;
+    MadeMapChanges = mademap;
+    return ok;
 }

@@ -42,6 +42,9 @@ int16_t InfoShown = 1;
 int16_t AdditiveSelBox = 0;
 const char *MainWad = DefaultMainWad;
 const char **PatchWads = nullptr;
+const char *PortProgram = "chocolate-doom";
+const char *PortArgs = "-iwad %i -file %f -warp %e %m";
+int16_t AutoSaveMinutes = 5;
 
 static const char LogFileName[] = "ZAL.LOG";
 
@@ -98,6 +101,9 @@ static const OptionRow options[] = {
     { "c",  "color2",      OPTKIND_FLAG,    "Alternate Things color set", "Normal Things color set", &Colour2 },
     { "i",  "infobar",     OPTKIND_FLAG,    "Info bar shown",        "Info bar hidden",        &InfoShown },
     { "a",  "addselbox",   OPTKIND_FLAG,    "Additive selection box", "Select objects in box only", &AdditiveSelBox },
+    { nullptr, "port",     OPTKIND_STRING,  "Engine for test play",  nullptr,                  &PortProgram },
+    { nullptr, "portargs", OPTKIND_STRING,  "Engine arguments",      nullptr,                  &PortArgs },
+    { nullptr, "autosave", OPTKIND_INTEGER, "Autosave minutes",      nullptr,                  &AutoSaveMinutes },
     { nullptr, nullptr,    OPTKIND_END,     nullptr,                 nullptr,                  nullptr }
 };
 
@@ -122,8 +128,6 @@ static const char *const UsageLines[] = {
     "   -config Gives the name of the config file.",
     "Put a '+' instead of a '-' before boolean options to reverse their effect.",
 };
-
-#define ZAL_VERSION "1.0"
 
 static const char *const CreditLines[] = {
     "ZAL " ZAL_VERSION " -- DOOM level editor and WAD archive utility",
