@@ -620,14 +620,20 @@ static void Drag(EditorState *st)
         st->drag = 0;
         if (st->mode != KIND_VERTEX)
             return;
+        /* A merge deletes the dragged Vertex: the current object becomes
+           the one it was merged into, never a number past the array. */
         if (st->sel != nullptr) {
-            if (CheckMergedVertices(&st->sel))
+            if (CheckMergedVertices(&st->sel)) {
                 st->redraw = 1;
+                st->cur = st->sel != nullptr ? st->sel->objnum : -1;
+            }
         } else if (st->cur >= 0) {
             SelectionList one = nullptr;
             SelectObject(&one, st->cur);
-            if (CheckMergedVertices(&one))
+            if (CheckMergedVertices(&one)) {
                 st->redraw = 1;
+                st->cur = one != nullptr ? one->objnum : -1;
+            }
             ForgetSelection(&one);
         }
     } else {
