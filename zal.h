@@ -23,6 +23,8 @@
 #define ZAL_PRINTF(f, a) __attribute__((format(printf, f, a)))
 #define ZAL_NORETURN     [[noreturn]]
 
+#define ZAL_VERSION "1.0"       /* the program's version, shown to the user */
+
 /*
  * Object kinds; also the editor's edit modes (Things, LineDefs, Vertices,
  * Sectors).  Lists of kinds handed to ObjectsNeeded end with 0.
@@ -68,6 +70,9 @@ extern int16_t InfoShown;       /* show the editor's info bar */
 extern int16_t AdditiveSelBox;  /* selection box adds to the selection */
 extern const char *MainWad;     /* name of the main WAD file */
 extern const char **PatchWads;  /* patch WADs to open, null-ended; null = none */
+extern const char *PortProgram; /* the engine a test play runs */
+extern const char *PortArgs;    /* its arguments, with %i %f %e %m */
+extern int16_t AutoSaveMinutes; /* autosave after this long unsaved; 0 off */
 
 extern FILE *logfile;           /* ZAL.LOG, open only in debug mode */
 /* While set, ProgError hands its message here (once: it is cleared first)

@@ -20,18 +20,6 @@
 
 #include <cstring>
 
-static void HidePointer(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointer(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
 /*
  * 1 when the segment between two screen points lies wholly beyond one edge
  * of the screen widened by margin pixels, so that drawing it (and whatever
@@ -247,7 +235,7 @@ void DrawMap(int16_t editmode, int16_t grid)
 void DisplayHelp(int16_t editmode, int16_t grid)
 {
     const char *modename = GetEditModeName(editmode);
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenBox3D(137, 50, 501, 405);
     SetColor(LIGHTCYAN);
     DrawScreenText(237, 70, "Zalworks");
@@ -288,7 +276,7 @@ void DisplayHelp(int16_t editmode, int16_t grid)
     SetColor(YELLOW);
     DrawScreenText(147, 390, "Press any key to return to the editor...");
     SysKeyRead();
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos)

@@ -28,6 +28,15 @@
 
 int16_t MoveSpeed = 20;
 
+/* The key words of menu items that no key gives. */
+static const uint16_t CMD_PRINT      = 0xF000;
+static const uint16_t CMD_FIND_AGAIN = 0xF100;
+static const uint16_t CMD_ABOUT      = 0xF200;
+
+/* Ctrl+Z and Ctrl+Y: undo and redo (Ctrl+Shift+Z redoes too). */
+static const int ASCII_UNDO = 26;
+static const int ASCII_REDO = 25;
+
 /* What an idle pass sleeps at most before looking again (the selection
    box blinks on its own 50 ms pause and never sleeps here). */
 static const int IDLE_WAIT_MS = 100;
@@ -307,26 +316,14 @@ static int IsScanOf(uint16_t key, uint16_t pckey)
     return KEY_SCAN(key) == KEY_SCAN(pckey);
 }
 
-static void HideMouse(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowMouse(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
 /* Draws or erases the editor's own pointer when it is shown. */
 static void ToggleOwnPointer(const EditorState *st)
 {
     if (!FakeCursor && !st->rulers)
         return;
-    HideMouse();
+    HideMousePointerIfUsed();
     DrawPointer((int16_t)st->rulers);
-    ShowMouse();
+    ShowMousePointerIfUsed();
 }
 
 /* The reference point of a drag: a Thing or Vertex drags from its exact
@@ -410,13 +407,15 @@ static int16_t FileMenu(void)
         return PullDownMenu(18, 19,
                             "Save          F2", PCKEY_F2, 'S', 1,
                             "Save As MAPxx F3", PCKEY_F3, 'A', 6,
-                            "Print           ", -1,       'P', -1,
+                            "Print           ", CMD_PRINT, 'P', 1,
+                            "Test play     F7", PCKEY_F7, 'T', 1,
                             "Quit           Q", 'Q',      'Q', 1,
                             nullptr);
     return PullDownMenu(18, 19,
                         "Save         F2", PCKEY_F2, 'S', 1,
                         "Save As ExMx F3", PCKEY_F3, 'A', 6,
-                        "Print          ", -1,       'P', -1,
+                        "Print          ", CMD_PRINT, 'P', 1,
+                        "Test play    F7", PCKEY_F7, 'T', 1,
                         "Quit          Q", 'Q',      'Q', 1,
                         nullptr);
 }
@@ -440,8 +439,8 @@ static int16_t EditMenu(int16_t mode)
 static int16_t SearchMenu(void)
 {
     return PullDownMenu(114, 19,
-                        "Find/Change       F4", -1,  'F', -1,
-                        "Repeat last find    ", -1,  'R', -1,
+                        "Find/Change       F4", PCKEY_F4, 'F', 1,
+                        "Repeat last find    ", CMD_FIND_AGAIN, 'R', 1,
                         "Next object        N", 'N', 'N', 1,
                         "Prev object        P", 'P', 'P', 1,
                         "Jump to object...  J", 'J', 'J', 1,
@@ -484,7 +483,7 @@ static int16_t HelpMenu(void)
                         Checked(info, sizeof info, "  Info bar           I",
                                 InfoShown),
                         'I', 'I', 3,
-                        "  About ZAL...        ", -1, 'A', -1,
+                        "  About ZAL...        ", CMD_ABOUT, 'A', 3,
                         nullptr);
 }
 
@@ -603,9 +602,9 @@ static void Mark(EditorState *st)
             UnSelectObject(&st->sel, st->cur);
         else
             SelectObject(&st->sel, st->cur);
-        HideMouse();
+        HideMousePointerIfUsed();
         HighlightObject(st->mode, st->cur, GREEN);
-        ShowMouse();
+        ShowMousePointerIfUsed();
         if (st->sel != nullptr)
             PlaySound(440, 10);
         st->drag = 0;
@@ -621,14 +620,20 @@ static void Drag(EditorState *st)
         st->drag = 0;
         if (st->mode != KIND_VERTEX)
             return;
+        /* A merge deletes the dragged Vertex: the current object becomes
+           the one it was merged into, never a number past the array. */
         if (st->sel != nullptr) {
-            if (CheckMergedVertices(&st->sel))
+            if (CheckMergedVertices(&st->sel)) {
                 st->redraw = 1;
+                st->cur = st->sel != nullptr ? st->sel->objnum : -1;
+            }
         } else if (st->cur >= 0) {
             SelectionList one = nullptr;
             SelectObject(&one, st->cur);
-            if (CheckMergedVertices(&one))
+            if (CheckMergedVertices(&one)) {
                 st->redraw = 1;
+                st->cur = one != nullptr ? one->objnum : -1;
+            }
             ForgetSelection(&one);
         }
     } else {
@@ -786,6 +791,8 @@ static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
 static void SaveTo(const char *name)
 {
     SaveLevelData(name);
+    if (!MadeChanges)
+        UndoLevelSaved();
     if (Level == &NewLevelMarker) {
         char level[9] = {};
         memcpy(level, NewLevelMarker.entry.name, 8);
@@ -858,13 +865,40 @@ static void Escape(EditorState *st)
     }
 }
 
+/* Undo or redo one step; the objects' numbers may have changed, so the
+   selection and the current object go. */
+static void UndoCommand(EditorState *st, int redo)
+{
+    st->drag = 0;
+    st->box = 0;
+    if (!(redo ? Redo() : Undo())) {
+        Beep();
+        return;
+    }
+    ForgetSelection(&st->sel);
+    st->cur = -1;
+    st->prev = -1;
+    st->redraw = 1;
+}
+
+static void About(void)
+{
+    Notify(-1, -1, "ZAL " ZAL_VERSION ": DOOM level editor and WAD utility",
+           "Free software (GPL 2 or later); manual: README.md in ZAL's sources");
+}
+
 static void Command(EditorState *st)
 {
     uint16_t key = st->key;
     int c = CommandChar(key);
     int ascii = KEY_ASCII(key);
 
-    if (c == 'Q') {
+    if (ascii == ASCII_UNDO || ascii == ASCII_REDO) {
+        UndoCommand(st, ascii == ASCII_REDO || ShiftHeld(st->shift));
+    } else if (key == CMD_ABOUT) {
+        About();
+        st->redraw = 1;
+    } else if (c == 'Q') {
         Quit(st);
     } else if (ascii == 27) {
         Escape(st);
@@ -876,6 +910,9 @@ static void Command(EditorState *st)
         st->redraw = 1;
     } else if (IsScanOf(key, PCKEY_F3) && ascii == 0) {
         Save(st, 1);
+        st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F7) && ascii == 0) {
+        TestPlay(st->episode, st->mission);
         st->redraw = 1;
     } else if (IsScanOf(key, PCKEY_F5) && ascii == 0) {
         Preferences(-1, -1);
@@ -1084,7 +1121,7 @@ static void FollowDrag(EditorState *st)
 static void BlinkBox(const EditorState *st)
 {
     int16_t x = MapX(PointerX), y = MapY(PointerY);
-    HideMouse();
+    HideMousePointerIfUsed();
     SetColor(CYAN);
     for (int pass = 0; pass < 2; pass++) {
         SysScreenSetXorMode(1);
@@ -1094,12 +1131,12 @@ static void BlinkBox(const EditorState *st)
         DrawMapLine(x, st->boxy, st->boxx, st->boxy);
         SysScreenSetXorMode(0);
         if (pass == 0) {
-            ShowMouse();
+            ShowMousePointerIfUsed();
             SysDelay(50);
-            HideMouse();
+            HideMousePointerIfUsed();
         }
     }
-    ShowMouse();
+    ShowMousePointerIfUsed();
 }
 
 static void EdgeScroll(EditorState *st)
@@ -1155,6 +1192,7 @@ static void Pass(EditorState *st)
         ReadMouse(st);
 
     if (st->drag) {
+        UndoOpen();             /* a drag is one step, however long */
         FollowDrag(st);
     } else if (st->box) {
         BlinkBox(st);
@@ -1170,14 +1208,14 @@ static void Pass(EditorState *st)
     }
 
     if (st->redraw) {
-        HideMouse();
+        HideMousePointerIfUsed();
         DrawMap(st->mode, st->grid);
         HighlightSelection(st->mode, st->sel);
-        ShowMouse();
+        ShowMousePointerIfUsed();
     }
     if (st->redraw || st->cur != st->prev || st->infopending) {
         st->infopending = 0;
-        HideMouse();
+        HideMousePointerIfUsed();
         if (!st->redraw && st->prev >= 0)
             HighlightObject(st->mode, st->prev, YELLOW);
         if (st->cur != st->prev) {
@@ -1186,7 +1224,7 @@ static void Pass(EditorState *st)
         }
         if (st->cur >= 0)
             HighlightObject(st->mode, st->cur, YELLOW);
-        ShowMouse();
+        ShowMousePointerIfUsed();
         if (SysKeyWaiting())
             st->infopending = 1;
         else
@@ -1201,11 +1239,18 @@ static void Pass(EditorState *st)
             st->key = SysKeyRead();
             st->shift = SysShiftState();
         }
+        /* One command (with its menu) is one step of undo; a drag's
+           step stays open until the drag ends. */
+        if (!st->drag)
+            UndoCommit();
+        UndoOpen();
         if (st->shift & SHIFT_ALT)
             OpenMenu(st);
         ToggleOwnPointer(st);
         Command(st);
         ToggleOwnPointer(st);
+        if (!st->drag)
+            UndoCommit();
     }
 
     if (!st->leave)
@@ -1224,6 +1269,7 @@ void EditorLoop(int16_t episode, int16_t mission)
 
     MadeChanges = 0;
     MadeMapChanges = 0;
+    UndoReset();
     if (InitialScale < 1)
         InitialScale = 1;
     if (InitialScale > 20)
@@ -1248,6 +1294,7 @@ void EditorLoop(int16_t episode, int16_t mission)
             SysWaitForInput(IDLE_WAIT_MS);
     }
     ForgetSelection(&st.sel);
+    UndoReset();
     if (UseMouse)
         HideMousePointer();
 }

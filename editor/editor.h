@@ -48,4 +48,32 @@ int16_t InsertLineDefsAlongVertices(SelectionList *list, int closeloop);
    refuses with a notice.  Returns 1 when the Sector was made. */
 int  InsertSectorFromLineDefs(SelectionList *list);
 
+
+/* editor/testplay.cpp.  Writes the level, rebuilt, to a temporary patch
+   WAD and runs the engine (PortProgram, PortArgs) on it, the window
+   hidden, until it ends; the level, its flags, the user's files and the
+   master directory stay as they were.  1 when the engine ran; else 0
+   after a notice. */
+int  TestPlay(int16_t episode, int16_t mission);
+
+/* editor/undo.cpp: the steps of undo and redo. */
+/* Forgets every step; the level as it is counts as saved. */
+void UndoReset(void);
+/* Takes a copy of the level before an action (nothing when one is open). */
+void UndoOpen(void);
+/* Ends the open action: a step when the level differs from its copy,
+   dropping the redo steps; nothing when it is the same. */
+void UndoCommit(void);
+/* Puts the level back as it was before the last step (Undo) or after the
+   step undone last (Redo), change flags included; 0 when there is none. */
+int  Undo(void);
+int  Redo(void);
+/* The level as it is now is what the last save wrote. */
+void UndoLevelSaved(void);
+/* A number that changes whenever a step is made, undone or redone. */
+unsigned long UndoGeneration(void);
+/* The bytes the copies hold, and the undo (0) or redo (1) steps kept. */
+size_t UndoBytesKept(void);
+int  UndoStepsKept(int redo);
+
 #endif /* ZAL_EDITOR_EDITOR_H */

@@ -35,6 +35,13 @@ void ForgetLevelData(void);
  */
 void SaveLevelData(const char *outfile);
 /*
+ * Writes the level to outfile as SaveLevelData does, but for a test play:
+ * always rebuilt, without a question, and neither merged into the master
+ * directory nor clearing the change flags.  Returns 1, or 0 after a
+ * notice saying why the level cannot be played.
+ */
+int SaveLevelForPlay(const char *outfile);
+/*
  * Writes the level in memory to path as a patch WAD of its marker and the
  * ten entries: THINGS, LINEDEFS, SIDEDEFS, VERTEXES and SECTORS from
  * memory, SEGS, SSECTORS, NODES, REJECT and BLOCKMAP empty (a later save

@@ -64,19 +64,6 @@ static void TrapFatalError(const char *message)
     AbandonWith(message);
 }
 
-static void HidePointer(void)
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointer(void)
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
-
 /* ------------------------------------------------------------------ */
 /* Output                                                              */
 /* ------------------------------------------------------------------ */
@@ -400,52 +387,6 @@ static BlockGrid ComputeGrid(void)
 }
 
 /*
- * Where the segment (a1, b1)-(a2, b2) crosses the line a = at, along b:
- * 16-bit differences, a 32-bit product and quotient truncating toward
- * zero, exactly as the LineDef-in-box test of the object picking computes
- * it, so that the lists name the LineDefs that test accepts.
- */
-static inline int16_t Crossing(int16_t a1, int16_t b1, int16_t a2, int16_t b2,
-                               int16_t at)
-{
-    int16_t db = (int16_t)(b2 - b1);
-    int16_t da = (int16_t)(at - a1);
-    int16_t span = (int16_t)(a2 - a1);
-    return (int16_t)(b1 + (int32_t)db * da / span);
-}
-
-/* IsLineDefInside on a LineDef's ends, the box (x0, y0)-(x1, y1) inclusive. */
-static inline int LineInBox(int16_t sx, int16_t sy, int16_t ex, int16_t ey,
-                            int16_t x0, int16_t y0, int16_t x1, int16_t y1)
-{
-    if ((sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1)
-        || (ex >= x0 && ex <= x1 && ey >= y0 && ey <= y1))
-        return 1;
-    int16_t c;
-    if ((sy > y0) != (ey > y0)) {
-        c = Crossing(sy, sx, ey, ex, y0);
-        if (c >= x0 && c <= x1)
-            return 1;
-    }
-    if ((sy > y1) != (ey > y1)) {
-        c = Crossing(sy, sx, ey, ex, y1);
-        if (c >= x0 && c <= x1)
-            return 1;
-    }
-    if ((sx > x0) != (ex > x0)) {
-        c = Crossing(sx, sy, ex, ey, x0);
-        if (c >= y0 && c <= y1)
-            return 1;
-    }
-    if ((sx > x1) != (ex > x1)) {
-        c = Crossing(sx, sy, ex, ey, x1);
-        if (c >= y0 && c <= y1)
-            return 1;
-    }
-    return 0;
-}
-
-/*
  * Every block is tested against every LineDef in the order of the entry,
  * but only the blocks near a LineDef can pass the test: a crossing the
  * test computes lies within one unit of the true line, and an end inside
@@ -515,8 +456,8 @@ uint16_t *BuildBlockMap(int32_t *nwords)
             int16_t by1 = (int16_t)(y1 > 32767 ? 32767 : y1);
             for (int32_t c = c0; c <= c1; c++) {
                 int32_t x0 = g.ox + 128 * c, x1 = x0 + 127;
-                if (!LineInBox(sx, sy, ex, ey, (int16_t)x0, by0,
-                               (int16_t)(x1 > 32767 ? 32767 : x1), by1))
+                if (!IsSegmentInBox(sx, sy, ex, ey, (int16_t)x0, by0,
+                                    (int16_t)(x1 > 32767 ? 32767 : x1), by1))
                     continue;
                 if (npairs == cap) {
                     cap *= 2;
@@ -568,7 +509,7 @@ static int     MeterWidth = -1, MeterShown = -1;
 /* Shows one of the boxes of the rebuild at y0 with its meter empty. */
 static void DrawRebuildBox(int16_t y0, const char *title, int clear)
 {
-    HidePointer();
+    HideMousePointerIfUsed();
     if (clear)
         ClearScreen();
     DrawScreenBox3D(218, y0, ScrMaxX, (int16_t)(y0 + 55));
@@ -581,7 +522,7 @@ static void DrawRebuildBox(int16_t y0, const char *title, int clear)
     MeterY = y0;
     MeterWidth = 0;
     MeterShown = 0;
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 /* A meter is redrawn only when its picture changes: a REJECT of thousands
@@ -595,10 +536,10 @@ static void SetMeter(int16_t y0, float fraction)
     MeterY = y0;
     MeterWidth = width;
     MeterShown = shown;
-    HidePointer();
+    HideMousePointerIfUsed();
     DrawScreenMeter(225, (int16_t)(y0 + 28), (int16_t)(ScrMaxX - 10),
                     (int16_t)(y0 + 48), fraction);
-    ShowPointer();
+    ShowMousePointerIfUsed();
 }
 
 /* Writes the BLOCKMAP built beforehand, the meter following the rows. */
@@ -747,6 +688,10 @@ static int MoveOpenWadAside(const char *outfile)
     return 1;
 }
 
+/* Set while the level is written for a test play: rebuilt without asking,
+   never merged, the change flags left as they are. */
+static int ForPlay;
+
 /* The file's bytes from the header to the directory: steps 4 to 15. */
 static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
                            uint16_t **blockmap)
@@ -768,8 +713,9 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
     /* A packed VERTEXES no longer matches the copied one: a change too. */
     int geometry = MadeMapChanges || VertexesRenumbered;
     int rebuild = 0;
-    if (DerivedEntriesMissing()) {
-        /* Copied, they would leave a level no engine can play (a rescued
+    if (ForPlay || DerivedEntriesMissing()) {
+        /* An engine needs derived entries that match the map now; copied,
+           missing ones would leave a level no engine can play (a rescued
            level has them empty): rebuilt without asking. */
         geometry = 1;
         rebuild = 1;
@@ -814,14 +760,14 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
         }
         SetMeter(0, 1.0f);
         if (errld != nullptr) {
-            HidePointer();
+            HideMousePointerIfUsed();
             DrawScreenBox3D(0, 130, 203, ScrMaxY);
             DrawScreenText(10, 138, "Suspicious LineDefs:");
             int16_t y = 153;
             for (SelectionList cur = errld; cur && y < ScrMaxY - 12;
                  cur = cur->next, y = (int16_t)(y + 10))
                 DrawScreenText(40, y, "#%d", cur->objnum);
-            ShowPointer();
+            ShowMousePointerIfUsed();
         }
         /* The builder keeps to 16-bit counts; a count past them would be
            written wrapped and the level silently broken. */
@@ -929,7 +875,7 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
         ProgError("error writing to file");
 }
 
-void SaveLevelData(const char *outfile)
+static int SaveLevelTo(const char *outfile)
 {
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
@@ -953,7 +899,7 @@ void SaveLevelData(const char *outfile)
         FatalErrorTrap = TrapFatalError;
         try {
             WriteLevelFile(&rebuilt, &firstlist, &blockmap);
-            if (!MoveOpenWadAside(outfile))
+            if (!ForPlay && !MoveOpenWadAside(outfile))
                 Refuse("could not move the open \"%s\" aside", outfile);
             if (SysFileRename(OutTemp, outfile) != 0)
                 Refuse("Unable to open file \"%s\"", outfile);
@@ -978,26 +924,34 @@ void SaveLevelData(const char *outfile)
         ObjectsNeeded(0);
         LogMessage(": The level was not saved: %s\n", failure);
         Beep();
-        Notify(-1, -1, "The level was not saved:", failure);
-        return;
+        Notify(-1, -1, ForPlay ? "The level cannot be played:"
+                               : "The level was not saved:", failure);
+        return 0;
     }
 
     NumSegs = 0;
     NumSSectors = 0;
     NumNodes = 0;
     DropSplitVertices(oldvertexes);
+    if (ForPlay) {
+        /* The user's level, flags and master directory stay as they were;
+           the builder's doubts are for a real save to show. */
+        ForgetSelection(&errld);
+        ObjectsNeeded(0);
+        return 1;
+    }
 
     MadeChanges = 0;
     if (rebuilt) {
         MadeMapChanges = 0;
         VertexesRenumbered = 0;
         if (errld != nullptr) {
-            HidePointer();
+            HideMousePointerIfUsed();
             DrawScreenBox3D(218, (int16_t)(ScrMaxY - 30), ScrMaxX, ScrMaxY);
             SetColor(YELLOW);
             DrawScreenText(225, (int16_t)(ScrMaxY - 18),
                            "Errors found.  Press any key to continue...");
-            ShowPointer();
+            ShowMousePointerIfUsed();
             SysKeyRead();
             ForgetSelection(&errld);
         }
@@ -1005,4 +959,24 @@ void SaveLevelData(const char *outfile)
     ObjectsNeeded(0);
     OpenPatchWad(KeepFileName(outfile));
     CloseUnusedWadFiles();
+    return 1;
+}
+
+void SaveLevelData(const char *outfile)
+{
+    ForPlay = 0;
+    SaveLevelTo(outfile);
+}
+
+int SaveLevelForPlay(const char *outfile)
+{
+    /* The builder counts its split Vertices as a change; they are gone
+       again once the file is written. */
+    int16_t made = MadeChanges, mademap = MadeMapChanges;
+    ForPlay = 1;
+    int ok = SaveLevelTo(outfile);
+    ForPlay = 0;
+    MadeChanges = made;
+    MadeMapChanges = mademap;
+    return ok;
 }

@@ -106,54 +106,15 @@ static int InBox(int16_t x, int16_t y, int16_t x0, int16_t y0, int16_t x1,
     return x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }
 
-/*
- * Where the segment (a1, b1)-(a2, b2) crosses the line a = at, measured
- * along b.  Differences wrap at 16 bits, the product and the quotient are
- * 32-bit truncating toward zero, and the quotient is added in 16 bits, as
- * the old crossing tests computed it.  The caller makes sure a1 != a2.
- */
-static int16_t Crossing(int16_t a1, int16_t b1, int16_t a2, int16_t b2,
-                        int16_t at)
-{
-    int16_t db = (int16_t)(b2 - b1);
-    int16_t da = (int16_t)(at - a1);
-    int16_t span = (int16_t)(a2 - a1);
-    return (int16_t)(b1 + (int32_t)db * da / span);
-}
-
 int IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1,
                     int16_t y1)
 {
     ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
-    int16_t sx = Vertexes[LineDefs[ldnum].start_vertex].x;
-    int16_t sy = Vertexes[LineDefs[ldnum].start_vertex].y;
-    int16_t ex = Vertexes[LineDefs[ldnum].end_vertex].x;
-    int16_t ey = Vertexes[LineDefs[ldnum].end_vertex].y;
-
-    if (InBox(sx, sy, x0, y0, x1, y1) || InBox(ex, ey, x0, y0, x1, y1))
-        return 1;
-    int16_t c;
-    if ((sy > y0) != (ey > y0)) {
-        c = Crossing(sy, sx, ey, ex, y0);
-        if (c >= x0 && c <= x1)
-            return 1;
-    }
-    if ((sy > y1) != (ey > y1)) {
-        c = Crossing(sy, sx, ey, ex, y1);
-        if (c >= x0 && c <= x1)
-            return 1;
-    }
-    if ((sx > x0) != (ex > x0)) {
-        c = Crossing(sx, sy, ex, ey, x0);
-        if (c >= y0 && c <= y1)
-            return 1;
-    }
-    if ((sx > x1) != (ex > x1)) {
-        c = Crossing(sx, sy, ex, ey, x1);
-        if (c >= y0 && c <= y1)
-            return 1;
-    }
-    return 0;
+    return IsSegmentInBox(Vertexes[LineDefs[ldnum].start_vertex].x,
+                          Vertexes[LineDefs[ldnum].start_vertex].y,
+                          Vertexes[LineDefs[ldnum].end_vertex].x,
+                          Vertexes[LineDefs[ldnum].end_vertex].y,
+                          x0, y0, x1, y1);
 }
 
 /*
@@ -176,7 +137,7 @@ static int16_t GetSectorAt(int16_t mx, int16_t my)
         const Vertex &e = Vertexes[LineDefs[n].end_vertex];
         if ((s.y > my) == (e.y > my))
             continue;
-        int16_t xi = Crossing(s.y, s.x, e.y, e.x, my);
+        int16_t xi = SegmentCrossing(s.y, s.x, e.y, e.x, my);
         if (xi >= mx && xi < bestx) {
             best = n;
             bestx = xi;

@@ -107,4 +107,53 @@ int16_t GetTextureRefHeight(int16_t sidedef);
    list is used up. */
 void AlignTextures(SelectionList *sdlist);
 
+/*
+ * Where the segment (a1, b1)-(a2, b2) crosses the line a = at, measured
+ * along b (a1 != a2).  Differences wrap at 16 bits, the product and the
+ * quotient are 32-bit truncating toward zero and the quotient is added in
+ * 16 bits, so that every test on the level's lines agrees to the unit.
+ */
+static inline int16_t SegmentCrossing(int16_t a1, int16_t b1, int16_t a2,
+                                      int16_t b2, int16_t at)
+{
+    int16_t db = (int16_t)(b2 - b1);
+    int16_t da = (int16_t)(at - a1);
+    int16_t span = (int16_t)(a2 - a1);
+    return (int16_t)(b1 + (int32_t)db * da / span);
+}
+
+/* IsLineDefInside on the ends (sx, sy)-(ex, ey) themselves; inline, as
+   the BLOCKMAP asks it of every block near every LineDef. */
+static inline int IsSegmentInBox(int16_t sx, int16_t sy, int16_t ex,
+                                 int16_t ey, int16_t x0, int16_t y0,
+                                 int16_t x1, int16_t y1)
+{
+    if ((sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1)
+        || (ex >= x0 && ex <= x1 && ey >= y0 && ey <= y1))
+        return 1;
+    int16_t c;
+    if ((sy > y0) != (ey > y0)) {
+        c = SegmentCrossing(sy, sx, ey, ex, y0);
+        if (c >= x0 && c <= x1)
+            return 1;
+    }
+    if ((sy > y1) != (ey > y1)) {
+        c = SegmentCrossing(sy, sx, ey, ex, y1);
+        if (c >= x0 && c <= x1)
+            return 1;
+    }
+    if ((sx > x0) != (ex > x0)) {
+        c = SegmentCrossing(sx, sy, ex, ey, x0);
+        if (c >= y0 && c <= y1)
+            return 1;
+    }
+    if ((sx > x1) != (ex > x1)) {
+        c = SegmentCrossing(sx, sy, ex, ey, x1);
+        if (c >= y0 && c <= y1)
+            return 1;
+    }
+    return 0;
+}
+
+
 #endif /* ZAL_OBJECTS_OBJECTS_H */

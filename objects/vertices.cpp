@@ -66,6 +66,16 @@ void DeleteVerticesJoinLineDefs(SelectionList list)
             continue;
         }
         ObjectsNeeded(KIND_LINEDEF, 0);
+        /* Two LineDefs between the same two Vertices would join into one
+           from a Vertex to itself, which no node builder can use. */
+        if (LineDefs[out].end_vertex == LineDefs[in].start_vertex) {
+            Beep();
+            snprintf(msg, sizeof msg,
+                     "Cannot delete Vertex #%d and join the LineDefs", v);
+            Notify(-1, -1, msg,
+                   "The joined LineDef would end where it starts");
+            continue;
+        }
         LineDefs[in].end_vertex = LineDefs[out].end_vertex;
         DeleteObject(KIND_LINEDEF, out);
         DeleteObject(KIND_VERTEX, v);

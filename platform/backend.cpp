@@ -99,6 +99,7 @@ long SysDelayLogTake(void)
 }
 static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
 static int HeadlessWheelRead(void)                     { return 0; }
+static void HeadlessWindowShown(int)                   {}
 
 static void HeadlessMouseGet(int *x, int *y, int *buttons)
 {
@@ -111,5 +112,5 @@ const SysBackend SysHeadlessBackend = {
     HeadlessKeyWaiting, HeadlessKeyRead, HeadlessShiftState,
     HeadlessHasMouse, HeadlessMouseGet, HeadlessMouseWarp,
     HeadlessPointerVisible, HeadlessTone, HeadlessDelay, HeadlessFreeMemory,
-    0, HeadlessWheelRead
+    0, HeadlessWheelRead, HeadlessWindowShown
 };

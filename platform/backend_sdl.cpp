@@ -575,11 +575,30 @@ static unsigned long SdlFreeMemory(void)
     return kb * 1024UL;
 }
 
+static void SdlWindowShown(int on)
+{
+    if (Window == nullptr || !Shown)
+        return;
+    if (on) {
+        SDL_ShowWindow(Window);
+        SDL_RaiseWindow(Window);
+        Damaged = 1;
+    } else {
+        SDL_HideWindow(Window);
+    }
+    /* What was typed at another program is not meant for this one. */
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    KeyCount = 0;
+    LiveButtons = 0;
+    LiveWheel = 0;
+}
+
 const SysBackend SysSdlBackend = {
     "sdl",
     SdlOpen, SdlClose, SdlPresent, SdlPump,
     SdlKeyWaiting, SdlKeyRead, SdlShiftState,
     SdlHasMouse, SdlMouseGet, SdlMouseWarp,
     SdlPointerVisible, SdlTone, SdlDelay, SdlFreeMemory,
-    1, SdlWheelRead
+    1, SdlWheelRead, SdlWindowShown
 };

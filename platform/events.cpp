@@ -20,11 +20,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <strings.h>
 #include <vector>
 
-enum ScriptKind { EV_KEY, EV_MOUSE, EV_WHEEL, EV_SHIFT, EV_IDLE, EV_SHOT };
+enum ScriptKind { EV_KEY, EV_MOUSE, EV_WHEEL, EV_SHIFT, EV_IDLE, EV_SHOT,
+                  EV_ADVANCE };
 
 struct ScriptEvent {
     ScriptKind  kind;
@@ -49,6 +51,7 @@ static int BaseShift;           /* from the last shift line */
 static int Held;                /* the prefixes of the key next or just read */
 static long Stalled;            /* polls in a row that took nothing */
 static int OwedEsc;             /* the window was closed during the script */
+static unsigned long ScriptClock;  /* ms the advance lines have moved on */
 
 /* The mouse driver's state. */
 static int MouseX, MouseY, MouseButtons;        /* the script's mouse */
@@ -187,6 +190,12 @@ static void ParseLine(std::vector<ScriptEvent> *out, int line, std::string text)
         ev.kind = EV_IDLE;
         ev.a = n[0];
         out->push_back(ev);
+    } else if (word == "advance") {
+        if (!ParseNumbers(arg.c_str(), n, 1) || n[0] < 0 || n[0] > 1000000)
+            BadLine(line, "advance needs seconds 0-1000000", text.c_str());
+        ev.kind = EV_ADVANCE;
+        ev.a = n[0];
+        out->push_back(ev);
     } else if (word == "shot") {
         if (arg.empty())
             BadLine(line, "shot needs a file name", text.c_str());
@@ -315,6 +324,8 @@ static int BeginPoll(void)
         } else if (ev.kind == EV_SHOT) {
             if (SysScreenShot(ev.file.c_str()) != 0)
                 ProgError("cannot write the screenshot %s", ev.file.c_str());
+        } else if (ev.kind == EV_ADVANCE) {
+            ScriptClock += (unsigned long)ev.a * 1000UL;
         } else if (ev.kind == EV_IDLE && ev.a == 0) {
             /* nothing to wait */
         } else {
@@ -539,4 +550,15 @@ void SysMouseLimits(int x1, int y1, int x2, int y2)
     LimY1 = y1 < y2 ? y1 : y2;
     LimY2 = y1 < y2 ? y2 : y1;
     Clamp(&MouseX, &MouseY);
+}
+
+unsigned long SysClockMs(void)
+{
+    LoadOnce();
+    if (Scripted)
+        return ScriptClock;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (unsigned long)ts.tv_sec * 1000UL
+           + (unsigned long)(ts.tv_nsec / 1000000);
 }

@@ -91,6 +91,25 @@ void SysClockString(char buf[25]);
 /* Waits msec milliseconds (presenting the screen meanwhile). */
 void SysDelay(int msec);
 
+/*
+ * Milliseconds on a steady clock.  While an input script plays it is the
+ * script's own clock instead, which only its "advance" lines move (and
+ * which no new script sets back), so that a session replays the same way
+ * every time.
+ */
+unsigned long SysClockMs(void);
+
+/* ---------------- programs (platform/process.cpp) ----------------- */
+
+/*
+ * Runs program (looked up on PATH, then in /usr/games) with argv (argv[0]
+ * its name, NULL-ended) directly, no shell between, the window hidden
+ * until it ends, and waits for it.  Returns its exit status (128 + the
+ * signal that ended it), or -1 with err filled when it could not start.
+ */
+int SysRunProgram(const char *program, const char *const *argv, char *err,
+                  size_t errsize);
+
 /* ---------------- memory (platform/backend.cpp) ------------------- */
 
 /*

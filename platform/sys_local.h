@@ -45,6 +45,8 @@ struct SysBackend {
     int  live;                          /* 1 when a user can type */
     /* The wheel's clicks since the last call, away from the user positive. */
     int  (*WheelRead)(void);
+    /* Hides the open window (0) or shows it again (1). */
+    void (*WindowShown)(int on);
 };
 
 extern const SysBackend SysHeadlessBackend;     /* backend.cpp */

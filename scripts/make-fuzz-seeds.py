@@ -55,7 +55,7 @@ def name8(s):
     return s.encode().ljust(8, b'\0')
 
 
-def room(marker='E1M1', bad_vertex=False, sides=True):
+def room(marker='E1M1', bad_vertex=False, sides=True, self_loop=False):
     things = le16(64, 64, 90, 1, 7) + le16(128, 128, 0, 3004, 7)
     verts = b''.join(le16(x, y) for x, y in
                      [(0, 0), (0, 256), (256, 256), (256, 0), (999, 999)])
@@ -63,6 +63,8 @@ def room(marker='E1M1', bad_vertex=False, sides=True):
     sidedefs = b''
     for i in range(4):
         end = 7 if (bad_vertex and i == 3) else (i + 1) % 4
+        if self_loop and i == 3:
+            end = i
         lines += le16(i, end, 1, 0, 0, i if sides else -1, -1)
         sidedefs += le16(0, 0) + name8('-') + name8('-') + \
             name8('STARTAN3') + le16(0)
@@ -125,6 +127,9 @@ def main():
         write(t, 'freedoom-e2m8', wad(b'PWAD', level('E2M8')))
         write(t, 'room-bad-vertex', wad(b'PWAD', room(bad_vertex=True)))
         write(t, 'room-no-sides', wad(b'PWAD', room(sides=False)))
+        # A LineDef from a Vertex to itself: the node builder cannot split
+        # it, and the save must refuse with a notice.
+        write(t, 'room-self-loop', wad(b'PWAD', room(self_loop=True)))
 
     tex = texture1([('AAAWALL', 64, 128, [(0, 0, 0)]),
                     ('ZZWALL12', 128, 64, [(0, 0, 0), (64, -10, 1)])])

@@ -42,6 +42,9 @@ int16_t InfoShown = 1;
 int16_t AdditiveSelBox = 0;
 const char *MainWad = DefaultMainWad;
 const char **PatchWads = nullptr;
+const char *PortProgram = "chocolate-doom";
+const char *PortArgs = "-iwad %i -file %f -warp %e %m";
+int16_t AutoSaveMinutes = 5;
 
 static const char LogFileName[] = "ZAL.LOG";
 
@@ -98,6 +101,9 @@ static const OptionRow options[] = {
     { "c",  "color2",      OPTKIND_FLAG,    "Alternate Things color set", "Normal Things color set", &Colour2 },
     { "i",  "infobar",     OPTKIND_FLAG,    "Info bar shown",        "Info bar hidden",        &InfoShown },
     { "a",  "addselbox",   OPTKIND_FLAG,    "Additive selection box", "Select objects in box only", &AdditiveSelBox },
+    { nullptr, "port",     OPTKIND_STRING,  "Engine for test play",  nullptr,                  &PortProgram },
+    { nullptr, "portargs", OPTKIND_STRING,  "Engine arguments",      nullptr,                  &PortArgs },
+    { nullptr, "autosave", OPTKIND_INTEGER, "Autosave minutes",      nullptr,                  &AutoSaveMinutes },
     { nullptr, nullptr,    OPTKIND_END,     nullptr,                 nullptr,                  nullptr }
 };
 
@@ -122,8 +128,6 @@ static const char *const UsageLines[] = {
     "   -config Gives the name of the config file.",
     "Put a '+' instead of a '-' before boolean options to reverse their effect.",
 };
-
-#define ZAL_VERSION "1.0"
 
 static const char *const CreditLines[] = {
     "ZAL " ZAL_VERSION " -- DOOM level editor and WAD archive utility",
@@ -783,7 +787,13 @@ static int EntryKnown(const char *name)
     return 0;
 }
 
-static int CmdSave(int argc, char *argv[])
+/*
+ * The arguments of a command writing entry argv[1] to file argv[2] (of the
+ * kind named): 1 when both are there, the name is valid and known, and the
+ * file is no open WAD; else the refusal is printed and 0 returned.
+ */
+static int EntryToFileArgs(int argc, char *argv[], const char *kind,
+                           const char *inuse)
 {
     if (argc < 2) {
         printf("[Object name argument missing.]\n");
@@ -794,14 +804,21 @@ static int CmdSave(int argc, char *argv[])
         return 0;
     }
     if (argc < 3) {
-        printf("[Wad file name argument missing.]\n");
+        printf("[%s file name argument missing.]\n", kind);
         return 0;
     }
     if (FindOpenWad(argv[2]) != nullptr) {
-        printf("[This Wad file is already in use.  You may not overwrite it.]\n");
+        printf("[%s]\n", inuse);
         return 0;
     }
-    if (!EntryKnown(argv[1]))
+    return EntryKnown(argv[1]);
+}
+
+static int CmdSave(int argc, char *argv[])
+{
+    if (!EntryToFileArgs(argc, argv, "Wad",
+                         "This Wad file is already in use.  "
+                         "You may not overwrite it."))
         return 0;
     printf("Saving directory entry data to \"%s\".\n", argv[2]);
     FILE *f = CreateOutput(argv[2], "wb");
@@ -851,23 +868,9 @@ static int CmdInsert(int argc, char *argv[])
 
 static int CmdExtract(int argc, char *argv[])
 {
-    if (argc < 2) {
-        printf("[Object name argument missing.]\n");
-        return 0;
-    }
-    if (!ValidEntryName(argv[1])) {
-        printf("[Invalid object name.]\n");
-        return 0;
-    }
-    if (argc < 3) {
-        printf("[Raw file name argument missing.]\n");
-        return 0;
-    }
-    if (FindOpenWad(argv[2]) != nullptr) {
-        printf("[You may not overwrite an opened Wad file with raw data.]\n");
-        return 0;
-    }
-    if (!EntryKnown(argv[1]))
+    if (!EntryToFileArgs(argc, argv, "Raw",
+                         "You may not overwrite an opened Wad file with "
+                         "raw data."))
         return 0;
     printf("Saving directory entry data to \"%s\".\n", argv[2]);
     FILE *f = CreateOutput(argv[2], "wb");

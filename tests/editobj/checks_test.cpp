@@ -11,20 +11,28 @@ using screencheck::ShowsText;
 
 namespace {
 
-class ChecksTest : public ObjectsTest
+/* Two names of each kind, "-" the first wall texture. */
+char ShortFlats[][9] = {"CEIL1", "FLAT1"};
+char ShortWalls[][9] = {"-", "STARTAN3"};
+char *ShortFlatList[] = {ShortFlats[0], ShortFlats[1]};
+char *ShortWallList[] = {ShortWalls[0], ShortWalls[1]};
+
+class ChecksTest : public ScreenLevelTest
 {
   protected:
-    void SetUp() override
+    /* The checks look names up in the short lists. */
+    static void UseShortNameLists()
     {
-        ObjectsTest::SetUp();
-        screencheck::OpenScreen();
+        FTexture = ShortFlatList;
+        NumFTexture = 2;
+        WTexture = ShortWallList;
+        NumWTexture = 2;
     }
     void TearDown() override
     {
-        SysEventsFromText(nullptr);
         WTexture = FTexture = nullptr;
         NumWTexture = NumFTexture = 0;
-        ObjectsTest::TearDown();
+        ScreenLevelTest::TearDown();
     }
 };
 
@@ -133,16 +141,7 @@ TEST_F(ChecksTest, TwoSidedLineDefClosesBothSectors)
 {
     AddSector();
     AddSector();
-    for (auto [x, y] : {std::pair{0, 0}, {0, 64}, {64, 64}, {64, 0},
-                        {128, 64}, {128, 0}})
-        AddVertex(x, y);
-    AddWall(0, 1, 0);
-    AddWall(1, 2, 0);
-    AddTwoSided(2, 3, 0, 1);            /* Sector 0 along it, 1 against */
-    AddWall(3, 0, 0);
-    AddWall(2, 4, 1);
-    AddWall(4, 5, 1);
-    AddWall(5, 3, 1);
+    AddTwoRooms(0, 1);          /* Sector 0 along LineDef 2, 1 against */
     EXPECT_EQ(RunCheck(CheckSectors, ""), "\nVerifying Sectors...\n");
 
     /* Turned the wrong way round, the shared LineDef leaves both open. */
@@ -475,26 +474,22 @@ TEST_F(ChecksTest, EscStopsTheTextureCheckAtTheFirstReport)
 
 TEST_F(ChecksTest, TextureNamesAreLookedUpIgnoringCase)
 {
-    static char flats[][9] = {"CEIL1", "FLAT1"};
-    static char walls[][9] = {"-", "STARTAN3"};
-    static char *flatlist[] = {flats[0], flats[1]};
-    static char *walllist[] = {walls[0], walls[1]};
     struct {
         const char *name;
         char **list;
         int16_t count;
         bool found;
     } cases[] = {
-        {"STARTAN3", walllist, 2, true},
-        {"startan3", walllist, 2, true},
-        {"StarTan3", walllist, 2, true},
-        {"STARTAN", walllist, 2, false},
-        {"STARTAN31", walllist, 2, true},       /* 8 characters compared */
-        {"-", walllist, 2, true},
-        {"-", flatlist, 2, false},
-        {"flat1", flatlist, 2, true},
-        {"FLAT1", flatlist, 0, false},
-        {"", walllist, 2, false},
+        {"STARTAN3", ShortWallList, 2, true},
+        {"startan3", ShortWallList, 2, true},
+        {"StarTan3", ShortWallList, 2, true},
+        {"STARTAN", ShortWallList, 2, false},
+        {"STARTAN31", ShortWallList, 2, true},       /* 8 characters compared */
+        {"-", ShortWallList, 2, true},
+        {"-", ShortFlatList, 2, false},
+        {"flat1", ShortFlatList, 2, true},
+        {"FLAT1", ShortFlatList, 0, false},
+        {"", ShortWallList, 2, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsTextureNameInList(c.name, c.list, c.count) != 0, c.found)
@@ -503,14 +498,7 @@ TEST_F(ChecksTest, TextureNamesAreLookedUpIgnoringCase)
 
 TEST_F(ChecksTest, InvalidNamesAreShownWhole)
 {
-    static char flats[][9] = {"CEIL1", "FLAT1"};
-    static char walls[][9] = {"-", "STARTAN3"};
-    static char *flatlist[] = {flats[0], flats[1]};
-    static char *walllist[] = {walls[0], walls[1]};
-    FTexture = flatlist;
-    NumFTexture = 2;
-    WTexture = walllist;
-    NumWTexture = 2;
+    UseShortNameLists();
 
     AddSector();                        /* FLAT1 and CEIL1 */
     AddSector();
@@ -549,14 +537,7 @@ TEST_F(ChecksTest, InvalidNamesAreShownWhole)
 
 TEST_F(ChecksTest, EscShowsTheFaultyObjectOtherKeysLeaveTheView)
 {
-    static char flats[][9] = {"CEIL1", "FLAT1"};
-    static char walls[][9] = {"-", "STARTAN3"};
-    static char *flatlist[] = {flats[0], flats[1]};
-    static char *walllist[] = {walls[0], walls[1]};
-    FTexture = flatlist;
-    NumFTexture = 2;
-    WTexture = walllist;
-    NumWTexture = 2;
+    UseShortNameLists();
     int16_t savedscale = Scale;
     struct {
         void (*check)(void);

@@ -12,10 +12,48 @@
 #include "editobj/editobj.h"
 #include "platform/keys.h"
 #include "ui/menus.h"
+#include "level/levels.h"
+#include "wad/wads.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+/* An empty level on the cleared headless screen; a script left unread is
+   dropped at the end. */
+class ScreenLevelTest : public ObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        screencheck::OpenScreen();
+    }
+    void TearDown() override
+    {
+        SysEventsFromText(nullptr);
+        ObjectsTest::TearDown();
+    }
+};
+
+/* The same with Freedoom's IWAD open and its wall texture and flat names
+   read, once for the whole suite. */
+class FreedoomNamesTest : public ScreenLevelTest
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        OpenMainWad(FreedoomWad());
+        ReadWTextureNames();
+        ReadFTextureNames();
+    }
+    static void TearDownTestSuite()
+    {
+        ForgetWTextureNames();
+        ForgetFTextureNames();
+        CloseWadFiles();
+    }
+};
 
 /* The debug log written while fn runs, as text. */
 inline std::string LogOf(const std::function<void()> &fn)

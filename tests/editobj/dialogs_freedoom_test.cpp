@@ -10,31 +10,13 @@
 
 namespace {
 
-class FreedoomFieldEditor : public ObjectsTest
+class FreedoomFieldEditor : public FreedoomNamesTest
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        OpenMainWad(FreedoomWad());
-        ReadWTextureNames();
-        ReadFTextureNames();
-    }
-    static void TearDownTestSuite()
-    {
-        ForgetWTextureNames();
-        ForgetFTextureNames();
-        CloseWadFiles();
-    }
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        screencheck::OpenScreen();
-    }
     void TearDown() override
     {
-        SysEventsFromText(nullptr);
         SwapAlways = 0;
-        ObjectsTest::TearDown();
+        FreedoomNamesTest::TearDown();
     }
 
     /* The dialog at the editor's anchor with every allocation swapping

@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string Entry(const std::string &wad, const char *name)
-{
-    for (const WadDirEntry &e : ReadWadDirectory(wad))
-        if (e.name == name)
-            return WadEntryData(wad, e);
-    return "";
-}
-
 /* Text in fg on a panel of bg: every pixel of its cells is one or the
    other, as the glyphs have it. */
 bool TextOn(const Shot16 &img, int x, int y, const std::string &text, int fg,
@@ -79,7 +71,8 @@ TEST(FieldEditorSession, EnterAndTheMiddleButtonChangeTheThingUnderThePointer)
     EXPECT_TRUE(TextOn(type, 5, top + 40, "Angle:        East", BLACK, LIGHTGRAY));
 
     /* The saved Things: the one changed, the rest as they were. */
-    std::string saved = Entry(ReadFileBytes(dir + "/E1M1.WAD"), "THINGS");
+    std::string saved =
+        WadEntryNamed(ReadFileBytes(dir + "/E1M1.WAD"), "THINGS");
     ASSERT_EQ(saved.size(), things.size() * sizeof(Thing));
     things[n].angle = 0;
     things[n].type = 14;

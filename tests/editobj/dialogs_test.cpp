@@ -17,19 +17,9 @@ namespace {
 /* The anchor the editor passes. */
 const int X0 = 0, Y0 = 30;
 
-class FieldEditorTest : public ObjectsTest
+class FieldEditorTest : public ScreenLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        screencheck::OpenScreen();
-    }
-    void TearDown() override
-    {
-        SysEventsFromText(nullptr);
-        ObjectsTest::TearDown();
-    }
 
     /* Runs the dialog on the list with the script, which it must use up;
        the list is not changed.  Returns the beeps heard. */

@@ -8,15 +8,6 @@
 
 namespace {
 
-/* The records of one entry of the saved level. */
-std::string Entry(const std::string &wad, const char *name)
-{
-    for (const WadDirEntry &e : ReadWadDirectory(wad))
-        if (e.name == name)
-            return WadEntryData(wad, e);
-    return "";
-}
-
 int Le16At(const std::string &bytes, size_t at)
 {
     return (int16_t)((uint8_t)bytes[at] | (uint8_t)bytes[at + 1] << 8);
@@ -77,13 +68,13 @@ TEST(EditorCommands, FunctionKeysAndMenusReachTheCommands)
                        BLACK));
 
     std::string wad = ReadFileBytes(dir + "/E1M2.WAD");
-    std::string sectors = Entry(wad, "SECTORS");
-    std::string linedefs = Entry(wad, "LINEDEFS");
+    std::string sectors = WadEntryNamed(wad, "SECTORS");
+    std::string linedefs = WadEntryNamed(wad, "LINEDEFS");
     ASSERT_EQ(sectors.size(), 2u * 26);
     EXPECT_EQ(linedefs.size(), 12u * 14);
     for (int s = 0; s < 2; s++)
         EXPECT_EQ(Le16At(sectors, 26 * s), 16) << "floor of Sector " << s;
-    EXPECT_FALSE(Entry(wad, "NODES").empty());
+    EXPECT_FALSE(WadEntryNamed(wad, "NODES").empty());
 }
 
 } // namespace

@@ -14,32 +14,7 @@
 
 namespace {
 
-class FreedoomChecks : public ObjectsTest
-{
-  protected:
-    static void SetUpTestSuite()
-    {
-        OpenMainWad(FreedoomWad());
-        ReadWTextureNames();
-        ReadFTextureNames();
-    }
-    static void TearDownTestSuite()
-    {
-        ForgetWTextureNames();
-        ForgetFTextureNames();
-        CloseWadFiles();
-    }
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        screencheck::OpenScreen();
-    }
-    void TearDown() override
-    {
-        SysEventsFromText(nullptr);
-        ObjectsTest::TearDown();
-    }
-};
+using FreedoomChecks = FreedoomNamesTest;
 
 /*
  * Runs a check going on after every report and refusing every repair;

@@ -15,20 +15,7 @@ using screencheck::ShowsText;
 
 namespace {
 
-class MiscTest : public ObjectsTest
-{
-  protected:
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        screencheck::OpenScreen();
-    }
-    void TearDown() override
-    {
-        SysEventsFromText(nullptr);
-        ObjectsTest::TearDown();
-    }
-};
+using MiscTest = ScreenLevelTest;
 
 /* Where a numbered menu of these lines, centred, puts its box and text. */
 struct MenuPlace {

@@ -138,6 +138,18 @@ struct TwoCase {
     int beeps;                  /* refused keys */
 };
 
+/* The width/height dialog (at most 255 and 100) from the values a and b. */
+void ExpectTwoNumbers(const TwoCase &c, int16_t a, int16_t b)
+{
+    Script(c.script);
+    EXPECT_EQ(Input2Numbers(-1, -1, "width", "height", 255, 100, &a, &b),
+              c.ok)
+        << c.script;
+    EXPECT_EQ(a, c.v1) << c.script;
+    EXPECT_EQ(b, c.v2) << c.script;
+    EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
+}
+
 TEST_F(NumberDialogTest, TwoNumbersKeys)
 {
     const TwoCase cases[] = {
@@ -156,16 +168,8 @@ TEST_F(NumberDialogTest, TwoNumbersKeys)
         {"key Esc", 0, -32768, 20, 0},
         {"key Enter\nkey Esc", 0, 10, -32768, 0},
     };
-    for (const TwoCase &c : cases) {
-        int16_t a = 10, b = 20;
-        Script(c.script);
-        EXPECT_EQ(Input2Numbers(-1, -1, "width", "height", 255, 100, &a, &b),
-                  c.ok)
-            << c.script;
-        EXPECT_EQ(a, c.v1) << c.script;
-        EXPECT_EQ(b, c.v2) << c.script;
-        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
-    }
+    for (const TwoCase &c : cases)
+        ExpectTwoNumbers(c, 10, 20);
 }
 
 /* The values are judged when Enter arrives: a second value that starts out
@@ -179,16 +183,8 @@ TEST_F(NumberDialogTest, TwoNumbersJudgedAtEnter)
         /* Still out of range: the field refuses, Esc leaves. */
         {"key Enter\nkey Enter\nkey Esc", 0, 10, -32768, 1},
     };
-    for (const TwoCase &c : cases) {
-        int16_t a = 10, b = 200;    /* b starts above its maximum 100 */
-        Script(c.script);
-        EXPECT_EQ(Input2Numbers(-1, -1, "width", "height", 255, 100, &a, &b),
-                  c.ok)
-            << c.script;
-        EXPECT_EQ(a, c.v1) << c.script;
-        EXPECT_EQ(b, c.v2) << c.script;
-        EXPECT_EQ(BeepsHeard(), c.beeps) << c.script;
-    }
+    for (const TwoCase &c : cases)
+        ExpectTwoNumbers(c, 10, 200);   /* b starts above its maximum 100 */
     int16_t a = 300, b = 200;       /* both out of range in the vertex pair */
     Script("type 3\nkey Tab\ntype 4\nkey Enter\nkey Esc");
     EXPECT_TRUE(Input2VertexNumbers(-1, -1, "Two vertices", &a, &b));

@@ -17,10 +17,10 @@
 #include "sys_local.h"
 #include "vocabulary/vocabulary.h"
 #include "wad/wads.h"
+#include "support/pngfile.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -146,44 +146,12 @@ protected:
     std::string dir;
 };
 
-/* A decoded indexed PNG (in the 16-colour mode, indices are colours). */
-struct Shot16 {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    int At(int x, int y) const
-    {
-        return (x < 0 || y < 0 || x >= width || y >= height)
-                   ? -1 : pixels[(size_t)y * width + x];
-    }
-};
+/* A screenshot read back (in the 16-colour mode, indices are colours). */
+using Shot16 = PngImage;
 
 inline bool ReadShot(const std::string &path, Shot16 *img)
 {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                             nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE
-              && png_get_bit_depth(png, info) == 8;
-    if (ok) {
-        img->width = (int)png_get_image_width(png, info);
-        img->height = (int)png_get_image_height(png, info);
-        img->pixels.assign((size_t)img->width * img->height, 0);
-        for (int y = 0; y < img->height; y++)
-            png_read_row(png, &img->pixels[(size_t)y * img->width], nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return ok;
+    return ReadIndexedPng(path, img);
 }
 
 /* 1 when every set pixel of the text's glyphs at (x, y) has the colour. */

@@ -589,8 +589,9 @@ TEST_F(EditorSession, PullDownMenusShowTheirItems)
     ASSERT_TRUE(ReadShot(Shot("file.png"), &img));
     EXPECT_TRUE(ItemAt(img, 18, 19, 0, "Save         F2", 1));
     EXPECT_TRUE(ItemAt(img, 18, 19, 1, "Save As ExMx F3", 6));
-    EXPECT_TRUE(ItemAt(img, 18, 19, 2, "Print          ", -1));
-    EXPECT_TRUE(ItemAt(img, 18, 19, 3, "Quit          Q", 1));
+    EXPECT_TRUE(ItemAt(img, 18, 19, 2, "Print          ", 1));
+    EXPECT_TRUE(ItemAt(img, 18, 19, 3, "Test play    F7", 1));
+    EXPECT_TRUE(ItemAt(img, 18, 19, 4, "Quit          Q", 1));
 
     ASSERT_TRUE(ReadShot(Shot("edit.png"), &img));
     EXPECT_TRUE(ItemAt(img, 66, 19, 0, "Copy object(s)      O", 1));
@@ -599,8 +600,8 @@ TEST_F(EditorSession, PullDownMenusShowTheirItems)
     EXPECT_TRUE(ItemAt(img, 66, 19, 3, "Preferences        F5", 1));
 
     ASSERT_TRUE(ReadShot(Shot("search.png"), &img));
-    EXPECT_TRUE(ItemAt(img, 114, 19, 0, "Find/Change       F4", -1));
-    EXPECT_TRUE(ItemAt(img, 114, 19, 1, "Repeat last find    ", -1));
+    EXPECT_TRUE(ItemAt(img, 114, 19, 0, "Find/Change       F4", 1));
+    EXPECT_TRUE(ItemAt(img, 114, 19, 1, "Repeat last find    ", 1));
     EXPECT_TRUE(ItemAt(img, 114, 19, 2, "Next object        N", 1));
     EXPECT_TRUE(ItemAt(img, 114, 19, 3, "Prev object        P", 1));
     EXPECT_TRUE(ItemAt(img, 114, 19, 4, "Jump to object...  J", 1));
@@ -625,7 +626,7 @@ TEST_F(EditorSession, PullDownMenusShowTheirItems)
     ASSERT_TRUE(ReadShot(Shot("help.png"), &img));
     EXPECT_TRUE(ItemAt(img, 639 - 195, 19, 0, "  Keyboard & mouse  F1", 3));
     EXPECT_TRUE(ItemAt(img, 639 - 195, 19, 1, "\xFB Info bar           I", 3));
-    EXPECT_TRUE(ItemAt(img, 639 - 195, 19, 2, "  About ZAL...        ", -1));
+    EXPECT_TRUE(ItemAt(img, 639 - 195, 19, 2, "  About ZAL...        ", 3));
 }
 
 /* The menus work from the menu bar with the mouse: pressing on a title
@@ -650,7 +651,7 @@ TEST_F(EditorSession, QuitFromTheFileMenuByTheMouse)
 {
     ReadLevelData(1, 1);
     /* The menu looks for a key once more after the release. */
-    Run(MouseLine(30, 5, 1) + MouseLine(30, 58, 1) + MouseLine(30, 58, 0)
+    Run(MouseLine(30, 5, 1) + MouseLine(30, 68, 1) + MouseLine(30, 68, 0)
         + "idle 1\n");
     EXPECT_EQ(MadeChanges, 0);
 }
@@ -684,7 +685,7 @@ TEST_F(EditorSession, RefusedCommandsBeep)
         {1, "wheel 1\nidle 1\n", 1},
         {4, MouseLine(300, 15, 0) + "key Up\n", 1},
         {4, MouseLine(300, 20, 0) + "key Up\n", 0},
-        {4, "key z\nkey F4\nkey Ctrl+a\n", 3},
+        {4, "key z\nkey F6\nkey Ctrl+a\n", 3},
         {4, "key Alt+x\n", 1},
         {4, "key Alt+M\nkey 7\n", 1},
         {4, MouseLine(5, 5, 1) + MouseLine(300, 200, 0), 1},

@@ -23,19 +23,7 @@ using SelConv = MapScreenTest;
 void BuildTwoRoomsAndOne()
 {
     int16_t s0 = AddSector(), s1 = AddSector(), s2 = AddSector();
-    AddVertex(0, 0);
-    AddVertex(0, 64);
-    AddVertex(64, 64);
-    AddVertex(64, 0);
-    AddVertex(128, 64);
-    AddVertex(128, 0);
-    AddWall(0, 1, s0);
-    AddWall(1, 2, s0);
-    AddTwoSided(2, 3, s0, s1);
-    AddWall(3, 0, s0);
-    AddWall(2, 4, s1);
-    AddWall(4, 5, s1);
-    AddWall(5, 3, s1);
+    AddTwoRooms(s0, s1);
     AddSquare(300, 0, 64, s2);
 }
 

@@ -394,19 +394,7 @@ TEST_F(Copy, SectorNextToAnUncopiedOneKeepsItOnTheOtherSide)
     int16_t a = AddSector(0, 128), b = AddSector(16, 96);
     /* Rooms a (west) and b (east) share the LineDef from (64, 0) to
        (64, 64): a on its first side, b on its second. */
-    AddVertex(0, 0);
-    AddVertex(0, 64);
-    AddVertex(64, 64);
-    AddVertex(64, 0);
-    AddVertex(128, 64);
-    AddVertex(128, 0);
-    AddWall(0, 1, a);
-    AddWall(1, 2, a);
-    AddTwoSided(2, 3, a, b);
-    AddWall(3, 0, a);
-    AddWall(2, 4, b);
-    AddWall(4, 5, b);
-    AddWall(5, 3, b);
+    AddTwoRooms(a, b);
     SetName(SideDefs[0].normal_texture, "WEST");
     int16_t lines = NumLineDefs, sides = NumSideDefs;
 

@@ -208,6 +208,36 @@ inline int16_t AddSquare(int x, int y, int size, int s)
 }
 
 /*
+ * Two rooms sharing a wall: Sector a the square (0, 0)-(64, 64) west,
+ * Sector b the square east of it.  Six Vertices, then seven LineDefs: a's
+ * walls 0-1, 1-2, the shared 2-3 (a on its first side, b behind), 3-0,
+ * and b's 2-4, 4-5, 5-3, numbered from the first Vertex, which is returned.
+ *
+ *   1 ----> 2 ----> 4
+ *   ^       |       |
+ *   |   a   |   b   |
+ *   |       v       v
+ *   0 <---- 3 <---- 5
+ */
+inline int16_t AddTwoRooms(int a, int b)
+{
+    int16_t v = AddVertex(0, 0);
+    AddVertex(0, 64);
+    AddVertex(64, 64);
+    AddVertex(64, 0);
+    AddVertex(128, 64);
+    AddVertex(128, 0);
+    AddWall(v, v + 1, a);
+    AddWall(v + 1, v + 2, a);
+    AddTwoSided(v + 2, v + 3, a, b);
+    AddWall(v + 3, v, a);
+    AddWall(v + 2, v + 4, b);
+    AddWall(v + 4, v + 5, b);
+    AddWall(v + 5, v + 3, b);
+    return v;
+}
+
+/*
  * A test that starts from an empty level and leaves none behind.  The
  * hand-built tests read the level arrays directly between operations, as a
  * debugger would, so the swap-at-every-allocation switch is off for them;

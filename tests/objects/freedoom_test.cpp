@@ -18,23 +18,13 @@
 
 namespace {
 
-class Freedoom : public ObjectsTest
+class Freedoom : public FreedoomLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        OpenTestScreen();
-        static bool opened = false;
-        if (!opened) {
-            OpenMainWad(FreedoomWad());
-            opened = true;
-        }
-    }
     void TearDown() override
     {
         SwapAlways = 0;
-        ObjectsTest::TearDown();
+        FreedoomLevelTest::TearDown();
     }
 };
 

@@ -1,6 +1,7 @@
 /*
  * screen.h -- the headless screen in the object tests: which notice or
- * question an operation showed, and the framebuffer for the highlights.
+ * question an operation showed, the framebuffer for the highlights, and
+ * the fixture of the tests on Freedoom's levels.
  *
  * An operation's dialog is recognised by drawing: the screen it left is
  * compared with the screen that Notify or Confirm leaves when called with
@@ -14,6 +15,8 @@
 #include "display/gfx.h"
 #include "ui/menus.h"
 #include "support/testutil.h"
+#include "objects/fixture.h"
+#include "wad/wads.h"
 
 #include <gtest/gtest.h>
 
@@ -84,5 +87,22 @@ inline void ExpectQuestion(const char *line1, const char *line2,
 {
     ExpectDialog(true, line1, line2, answer, fn, 0);
 }
+
+/* An empty level on the test screen, with Freedoom's IWAD opened by the
+   first test and kept open to the end of the program. */
+class FreedoomLevelTest : public ObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        OpenTestScreen();
+        static bool opened = false;
+        if (!opened) {
+            OpenMainWad(FreedoomWad());
+            opened = true;
+        }
+    }
+};
 
 #endif

@@ -110,6 +110,25 @@ TEST_F(Vertices, AVertexWhereTwoLineDefsStartCannotBeRemoved)
     EXPECT_TRUE(Snapshot() == before);
 }
 
+TEST_F(Vertices, TwoLineDefsBetweenTheSameVerticesAreNotJoined)
+{
+    /* A to B and back: joining at B would leave A to A. */
+    int16_t s = AddSector();
+    AddVertex(0, 0);
+    AddVertex(64, 0);
+    AddWall(0, 1, s);
+    AddWall(1, 0, s);
+    LevelSnapshot before = Snapshot();
+    ExpectNotice("Cannot delete Vertex #1 and join the LineDefs",
+                 "The joined LineDef would end where it starts",
+                 [] {
+                     SelectionList list = List({1});
+                     DeleteVerticesJoinLineDefs(list);
+                     ForgetSelection(&list);
+                 });
+    EXPECT_TRUE(Snapshot() == before);
+}
+
 TEST_F(Vertices, MergingSevenThreeAndNineKeepsSeven)
 {
     for (int i = 0; i < 10; i++)

@@ -261,6 +261,14 @@ std::string WadEntryData(const std::string &bytes, const WadDirEntry &e)
     return bytes.substr((size_t)e.offset, (size_t)e.size);
 }
 
+std::string WadEntryNamed(const std::string &bytes, const std::string &name)
+{
+    for (const WadDirEntry &e : ReadWadDirectory(bytes))
+        if (e.name == name)
+            return WadEntryData(bytes, e);
+    return std::string();
+}
+
 std::vector<std::string> PromptReplies(const std::string &out)
 {
     static const std::string prompt = "[? for help]> ";

@@ -74,6 +74,8 @@ std::vector<WadDirEntry> ReadWadDirectory(const std::string &bytes);
 
 /* The bytes of one entry's data, as the directory points at them. */
 std::string WadEntryData(const std::string &bytes, const WadDirEntry &e);
+/* The data of the first entry of that name; empty when there is none. */
+std::string WadEntryNamed(const std::string &bytes, const std::string &name);
 
 /*
  * Splits the standard output of a zal run at its "[? for help]> " prompts:
