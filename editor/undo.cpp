@@ -18,6 +18,7 @@
  */
 #include "editor/editor.h"
 #include "zal.h"
+#include "diagnostics/diagnostics.h"
 #include "memory/memory.h"
 
 #include <cstdlib>
@@ -210,6 +211,10 @@ static void Restore(const LevelCopy *c)
     CurrentId = c->id;
     Generation++;
 }
+
+/* A fatal error releases the copies with the level they were taken of. */
+[[maybe_unused]] static const bool UndoCleanUpRegistered =
+    (RegisterCleanUp(UndoReset, CLEANUP_TABLES), true);
 
 void UndoReset(void)
 {
