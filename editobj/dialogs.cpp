@@ -101,7 +101,7 @@ static const char *const ThingClassTitles[] = {
 
 /* The type the user picks by class, or a negative number; a class menu
    left without a choice beeps. */
-static int16_t AskThingType(int16_t x0, int16_t y0, int16_t current)
+int16_t AskThingType(int16_t x0, int16_t y0, int16_t current)
 {
     const char *items[NUM_THING_CLASSES + 1];
     for (int16_t c = 0; c < NUM_THING_CLASSES; c++)
@@ -419,7 +419,7 @@ static int16_t AskLineDefFlags(int16_t x0, int16_t y0, int16_t current,
                              current);
 }
 
-static int16_t AskLineDefType(int16_t x0, int16_t y0, int16_t current)
+int16_t AskLineDefType(int16_t x0, int16_t y0, int16_t current)
 {
     int16_t choice = DisplayMenu((int16_t)(x0 + 84), (int16_t)(y0 + 78),
                                  "Choose a LineDef type:", "Normal",
@@ -616,7 +616,7 @@ static void EditLineDefs(int16_t x0, int16_t y0, SelectionList list)
 static const int16_t SectorMenuTypes[] = {0, 1,  2,  3,  4,  5,  7, 8,
                                           9, 10, 11, 12, 13, 14, 16};
 
-static int16_t AskSectorType(int16_t x0, int16_t y0, int16_t current)
+int16_t AskSectorType(int16_t x0, int16_t y0, int16_t current)
 {
     const int n = (int)(sizeof SectorMenuTypes / sizeof SectorMenuTypes[0]);
     const char *items[n + 1];

@@ -24,6 +24,12 @@ int16_t DisplayThingsMenu(int16_t x0, int16_t y0, const char *title,
 /* The same with the long names of LineDef types; title may be NULL. */
 int16_t DisplayLineDefTypeMenu(int16_t x0, int16_t y0, const char *title,
                                const int16_t *types);
+/* The field editors' questions for a type, their menus placed from
+   (x0, y0): a Thing type by class, a LineDef type by group, a Sector type;
+   a negative number when the user cancels. */
+int16_t AskThingType(int16_t x0, int16_t y0, int16_t current);
+int16_t AskLineDefType(int16_t x0, int16_t y0, int16_t current);
+int16_t AskSectorType(int16_t x0, int16_t y0, int16_t current);
 /*
  * editobj/misc.cpp.  The editor opens these from its keys with x0 = y0 = -1
  * (a centred, titled menu) and from its pull-down menu at the menu's place.

@@ -791,8 +791,10 @@ static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
 static void SaveTo(const char *name)
 {
     SaveLevelData(name);
-    if (!MadeChanges)
+    if (!MadeChanges) {
         UndoLevelSaved();
+        AutoSaveLevelSaved();
+    }
     if (Level == &NewLevelMarker) {
         char level[9] = {};
         memcpy(level, NewLevelMarker.entry.name, 8);
@@ -895,6 +897,9 @@ static void Command(EditorState *st)
 
     if (ascii == ASCII_UNDO || ascii == ASCII_REDO) {
         UndoCommand(st, ascii == ASCII_REDO || ShiftHeld(st->shift));
+    } else if (key == CMD_PRINT) {
+        PrintCommand(st->mode, st->episode, st->mission);
+        st->redraw = 1;
     } else if (key == CMD_ABOUT) {
         About();
         st->redraw = 1;
@@ -911,6 +916,22 @@ static void Command(EditorState *st)
     } else if (IsScanOf(key, PCKEY_F3) && ascii == 0) {
         Save(st, 1);
         st->redraw = 1;
+    } else if (IsScanOf(key, PCKEY_F4) && ascii == 0) {
+        if (FindObjects(st->mode, &st->sel, &st->cur)) {
+            st->prev = -1;
+            st->drag = 0;
+            st->box = 0;
+            st->redraw = 1;
+        } else {
+            Beep();
+        }
+    } else if (key == CMD_FIND_AGAIN) {
+        if (RepeatFind(st->mode, &st->cur)) {
+            st->prev = -1;
+            st->redraw = 1;
+        } else {
+            Beep();
+        }
     } else if (IsScanOf(key, PCKEY_F7) && ascii == 0) {
         TestPlay(st->episode, st->mission);
         st->redraw = 1;
@@ -1253,8 +1274,10 @@ static void Pass(EditorState *st)
             UndoCommit();
     }
 
-    if (!st->leave)
+    if (!st->leave) {
+        AutoSaveTick();
         EdgeScroll(st);
+    }
 }
 
 void EditorLoop(int16_t episode, int16_t mission)
@@ -1270,6 +1293,7 @@ void EditorLoop(int16_t episode, int16_t mission)
     MadeChanges = 0;
     MadeMapChanges = 0;
     UndoReset();
+    AutoSaveStart();
     if (InitialScale < 1)
         InitialScale = 1;
     if (InitialScale > 20)
@@ -1295,6 +1319,7 @@ void EditorLoop(int16_t episode, int16_t mission)
     }
     ForgetSelection(&st.sel);
     UndoReset();
+    AutoSaveEnd();
     if (UseMouse)
         HideMousePointer();
 }

@@ -56,6 +56,33 @@ int  InsertSectorFromLineDefs(SelectionList *list);
    after a notice. */
 int  TestPlay(int16_t episode, int16_t mission);
 
+/* editor/find.cpp.  Asks what to find in the edit mode (Things, LineDefs,
+   Sectors: 0 for another mode), selects every match, makes the first
+   current and shows it, says how many; after a find by texture or flat
+   offers to change that name in all of them.  Returns 1. */
+int  FindObjects(int16_t mode, SelectionList *sel, int16_t *cur);
+/* Makes the next match of the last find after *cur current (round to
+   the first) and shows it; 0 when the mode has no find or no match. */
+int  RepeatFind(int16_t mode, int16_t *cur);
+
+/* editor/print.cpp.  Writes the whole map as the mode shows it (no grid,
+   bars or pointer) to a PNG at most 4096 pixels on its longer side, and
+   says so in a notice; 1 when written. */
+int  PrintMap(int16_t mode, const char *pngfile);
+/* Asks for the picture's file name (ExMy.PNG proposed) and prints. */
+void PrintCommand(int16_t mode, int16_t episode, int16_t mission);
+
+/* editor/autosave.cpp.  The autosave of the level to <LEVEL>.ASV. */
+/* At the start of an editing run: nothing is waiting. */
+void AutoSaveStart(void);
+/* Once a pass: writes the autosave when changes have waited
+   AutoSaveMinutes, with a short notice at the bottom of the screen. */
+void AutoSaveTick(void);
+/* After a successful save: the level's autosave is deleted. */
+void AutoSaveLevelSaved(void);
+/* On leaving the editor: the autosave this run wrote is deleted. */
+void AutoSaveEnd(void);
+
 /* editor/undo.cpp: the steps of undo and redo. */
 /* Forgets every step; the level as it is counts as saved. */
 void UndoReset(void);

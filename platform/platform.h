@@ -202,6 +202,10 @@ const uint8_t *SysScreenPixels(void);
  * success.
  */
 int  SysScreenShot(const char *pngfile);
+/* Writes a width x height block of colour indices as SysScreenShot writes
+   the screen, with the colours the screen shows; 0 on success. */
+int  SysWritePng(const char *pngfile, const uint8_t *pixels, int width,
+                 int height);
 /* Shows the framebuffer now, whatever the rate limit. */
 void SysScreenPresent(void);
 

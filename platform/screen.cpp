@@ -506,7 +506,15 @@ void SysScreenRgb(uint32_t rgb[256])
 
 int SysScreenShot(const char *pngfile)
 {
-    if (Frame.empty() || pngfile == nullptr)
+    if (Frame.empty())
+        return -1;
+    return SysWritePng(pngfile, Frame.data(), Width, Height);
+}
+
+int SysWritePng(const char *pngfile, const uint8_t *pixels, int width,
+                int height)
+{
+    if (pngfile == nullptr || pixels == nullptr || width <= 0 || height <= 0)
         return -1;
     FILE *f = fopen(pngfile, "wb");
     if (f == nullptr)
@@ -522,7 +530,7 @@ int SysScreenShot(const char *pngfile)
     }
     png_init_io(png, f);
     int ncolours = Colours == 256 ? 256 : 16;
-    png_set_IHDR(png, info, (png_uint_32)Width, (png_uint_32)Height, 8,
+    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     uint32_t rgb[256];
@@ -535,8 +543,8 @@ int SysScreenShot(const char *pngfile)
     }
     png_set_PLTE(png, info, pal, ncolours);
     png_write_info(png, info);
-    for (int row = 0; row < Height; row++)
-        png_write_row(png, &Frame[(size_t)row * Width]);
+    for (int row = 0; row < height; row++)
+        png_write_row(png, pixels + (size_t)row * width);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return fclose(f) == 0 ? 0 : -1;
