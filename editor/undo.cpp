@@ -112,15 +112,16 @@ static int DropOldest(void)
     return 0;
 }
 
-/* A copy of the level as it is now; 0 when no memory could hold it. */
-static int TakeCopy(LevelCopy *c)
+/* A copy of the level as it is now, within the budget unless it stands
+   in for a copy about to be released; 0 when no memory could hold it. */
+static int TakeCopy(LevelCopy *c, int budgeted)
 {
     memset(c, 0, sizeof *c);
     NeedAll();
     size_t bytes = LevelBytes();
     uint8_t *data = nullptr;
     if (bytes > 0) {
-        while (BytesKept + bytes > UNDO_BUDGET && DropOldest())
+        while (budgeted && BytesKept + bytes > UNDO_BUDGET && DropOldest())
             ;
         while ((data = (uint8_t *)malloc(bytes)) == nullptr && DropOldest())
             ;
@@ -232,7 +233,7 @@ void UndoOpen(void)
 {
     if (IsOpen)
         return;
-    IsOpen = TakeCopy(&Pending);
+    IsOpen = TakeCopy(&Pending, 1);
 }
 
 void UndoCommit(void)
@@ -260,8 +261,10 @@ static int Step(std::vector<LevelCopy> *from, std::vector<LevelCopy> *to)
     if (from->empty())
         return 0;
     LevelCopy now;
-    /* A level too big for any copy now loses its history, not itself. */
-    if (!TakeCopy(&now)) {
+    /* The copy taken here replaces the one restored, which is released
+       at once: the steps kept stay the same.  A level too big for any
+       copy now loses its history, not itself. */
+    if (!TakeCopy(&now, 0)) {
         DropAll(&UndoSteps);
         DropAll(&RedoSteps);
         return 0;

@@ -294,3 +294,40 @@ TEST_F(EditorSession, ARandomRunOfStepsUndosAndRedosMatchesAReplay)
         UndoReset();
     }
 }
+
+/* The copies stay within their budget, the oldest steps dropped first. */
+TEST_F(EditorSession, UndoKeepsToItsBudgetDroppingTheOldestSteps)
+{
+    ClearLevel();
+    int16_t s = AddSector();
+    for (int i = 0; i < 30000; i++)
+        AddSideDef(s);
+    MadeChanges = MadeMapChanges = 0;
+    UndoReset();
+    const int steps = 90;               /* some 900 KB a copy: past 64 MB */
+    for (int i = 0; i < steps; i++) {
+        UndoOpen();
+        InsertObject(KIND_THING, -1, (int16_t)(8 * i), 0);
+        UndoCommit();
+    }
+    int kept = UndoStepsKept(0);
+    EXPECT_LT(kept, steps);
+    EXPECT_GT(kept, steps / 2);
+    EXPECT_LE(UndoBytesKept(), 64u * 1024 * 1024);
+    for (int i = 0; i < kept; i++)
+        ASSERT_EQ(Undo(), 1);
+    EXPECT_EQ(Undo(), 0);
+    /* Back as far as the oldest step kept: the Things of the dropped
+       steps are still there. */
+    EXPECT_EQ(NumThings, steps - kept);
+    ObjectsNeeded(KIND_THING, 0);
+    for (int16_t t = 0; t < NumThings; t++)
+        EXPECT_EQ(Things[t].x, 8 * t);
+    /* And forward again to the last. */
+    for (int i = 0; i < kept; i++)
+        ASSERT_EQ(Redo(), 1);
+    EXPECT_EQ(NumThings, steps);
+    EXPECT_LE(UndoBytesKept(), 64u * 1024 * 1024);
+    UndoReset();
+    EXPECT_EQ(UndoBytesKept(), 0u);
+}
