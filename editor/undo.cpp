@@ -19,6 +19,7 @@
 #include "editor/editor.h"
 #include "zal.h"
 #include "memory/memory.h"
+#include "diagnostics/diagnostics.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -223,6 +224,10 @@ void UndoReset(void)
     Epoch = 0;
     Generation++;
 }
+
+/* A fatal error releases the copies with the level they belong to. */
+[[maybe_unused]] static const bool UndoRegistered =
+    (RegisterCleanUp(UndoReset, CLEANUP_LEVEL), true);
 
 void UndoOpen(void)
 {
