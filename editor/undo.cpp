@@ -20,6 +20,7 @@
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
 #include "memory/memory.h"
+#include "diagnostics/diagnostics.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -228,6 +229,10 @@ void UndoReset(void)
     Epoch = 0;
     Generation++;
 }
+
+/* A fatal error releases the copies with the level they belong to. */
+[[maybe_unused]] static const bool UndoRegistered =
+    (RegisterCleanUp(UndoReset, CLEANUP_LEVEL), true);
 
 void UndoOpen(void)
 {

@@ -45,6 +45,16 @@ std::string RunCheck(void (*check)(void), const std::string &script)
     return log;
 }
 
+/* The texture check's log holds exactly these lines, two a report, each
+   report answered with a key that goes on. */
+void ExpectTextureReports(const std::vector<std::string> &reports)
+{
+    std::string want = "\nVerifying textures...\n";
+    for (const std::string &r : reports)
+        want += "\t" + r + "\n";
+    EXPECT_EQ(RunCheck(CheckTextures, Keys((int)reports.size() / 2, "x")), want);
+}
+
 /* ---------------- the fault box ---------------- */
 
 TEST_F(ChecksTest, FaultBoxLayouts)
@@ -407,11 +417,7 @@ TEST_F(ChecksTest, MissingTexturesOfTwoSidedLineDefs)
         AddVertex(0, 64);
         int16_t sd1 = AddSideDef(0, "-", c.upper1, c.lower1);
         AddLineDef(0, 1, sd1, AddSideDef(1, "-", c.upper2, c.lower2));
-        std::string want = "\nVerifying textures...\n";
-        for (const auto &r : c.reports)
-            want += "\t" + r + "\n";
-        EXPECT_EQ(RunCheck(CheckTextures, Keys((int)c.reports.size() / 2, "x")),
-                  want);
+        ExpectTextureReports(c.reports);
     }
 }
 
@@ -452,11 +458,7 @@ TEST_F(ChecksTest, MissingTexturesOfSectorsAndOneSidedWalls)
         AddVertex(0, 0);
         AddVertex(0, 64);
         AddLineDef(0, 1, AddSideDef(0, c.normal));
-        std::string want = "\nVerifying textures...\n";
-        for (const auto &r : c.reports)
-            want += "\t" + r + "\n";
-        EXPECT_EQ(RunCheck(CheckTextures, Keys((int)c.reports.size() / 2, "x")),
-                  want);
+        ExpectTextureReports(c.reports);
     }
 }
 

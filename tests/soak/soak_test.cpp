@@ -65,7 +65,8 @@ std::string Faults()
 /*
  * What a user mends before playing, with the editor's own operations:
  * random edits leave what no engine loads (LineDefs whose only side is the
- * second one, or none; the two-sided flag without a second side) and what
+ * second one, or none; the two-sided flag without a second side; more than
+ * 64 scrolling walls) and what
  * the node builder refuses (LineDefs of no length).
  */
 void MendForTheGame(void)
@@ -85,10 +86,15 @@ void MendForTheGame(void)
     ForgetSelection(&flip);
     if (drop != nullptr)
         DeleteObjects(KIND_LINEDEF, &drop);
+    /* Copies multiply scrolling walls past the 64 the game takes. */
     ObjectsNeeded(KIND_LINEDEF, 0);
-    for (int16_t l = 0; l < NumLineDefs; l++)
+    int scrolling = 0;
+    for (int16_t l = 0; l < NumLineDefs; l++) {
         if (LineDefs[l].second_sidedef < 0)
             LineDefs[l].flags &= ~4;
+        if (LineDefs[l].type == 48 && ++scrolling > 64)
+            LineDefs[l].type = 0;
+    }
     MadeChanges = MadeMapChanges = 1;
 }
 
