@@ -56,15 +56,6 @@ int CountLineDefsWith(const std::map<std::string, std::string> &lumps,
     return count;
 }
 
-bool ShowsTextAnywhere(const Shot16 &img, const std::string &text, int colour)
-{
-    for (int y = 0; y + 8 <= img.height; y++)
-        for (int x = 0; x + 8 * (int)text.size() <= img.width; x++)
-            if (TextAt(img, x, y, text, colour))
-                return true;
-    return false;
-}
-
 std::string Name8Of(const char field[8])
 {
     return std::string(field, strnlen(field, 8));

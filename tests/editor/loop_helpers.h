@@ -169,4 +169,15 @@ inline bool TextAt(const Shot16 &img, int x, int y, const std::string &text,
     return true;
 }
 
+/* Somewhere in the screenshot, the text in the colour. */
+inline bool ShowsTextAnywhere(const Shot16 &img, const std::string &text,
+                              int colour)
+{
+    for (int y = 0; y + 8 <= img.height; y++)
+        for (int x = 0; x + 8 * (int)text.size() <= img.width; x++)
+            if (TextAt(img, x, y, text, colour))
+                return true;
+    return false;
+}
+
 #endif

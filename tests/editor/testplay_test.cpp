@@ -56,16 +56,6 @@ std::string MasterListing()
     return out;
 }
 
-/* Somewhere in the screenshot, the text in the colour. */
-bool ShowsTextAnywhere(const Shot16 &img, const std::string &text, int colour)
-{
-    for (int y = 0; y + 8 <= img.height; y++)
-        for (int x = 0; x + 8 * (int)text.size() <= img.width; x++)
-            if (TextAt(img, x, y, text, colour))
-                return true;
-    return false;
-}
-
 class TestPlaySession : public EditorSession {
 protected:
     void SetUp() override
