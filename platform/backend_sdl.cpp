@@ -41,7 +41,7 @@ static unsigned long PresentedChanges = ~0UL;
 static Uint64 LastPresent;
 static int CloseAsked;
 
-/* The BIOS keeps 15 keys; a little more does no harm. */
+/* Keys typed ahead of the program; more than anyone types between two polls. */
 static uint16_t KeyQueue[32];
 static int KeyHead, KeyCount;
 /* The key just pressed made its key word already: the character it may

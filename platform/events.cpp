@@ -92,8 +92,8 @@ static void ParseKey(ScriptEvent *ev, const char *k)
         scan = SysPcScanOfChar(ch);
         if (scan == 0)
             BadLine(ev->line, "no key types this character", k);
-        /* Alone, the character as written; with prefixes, what the BIOS
-           makes of its key (Shift+a is 'A', Alt+f is 0x2100). */
+        /* Alone, the character as written; with prefixes, the key word
+           of its key with them (Shift+a is 'A', Alt+f is 0x2100). */
         ev->key = mods ? SysPcKeyWord(scan, mods) : (uint16_t)(scan << 8 | ch);
     } else {
         scan = SysPcScanOfName(k);
