@@ -239,6 +239,20 @@ std::vector<std::string> InputEntryNames(const uint8_t *data, size_t size,
     return names;
 }
 
+void FirstEpisodeLevel(const uint8_t *data, size_t size, int16_t *episode,
+                       int16_t *mission)
+{
+    *episode = *mission = 1;
+    for (const std::string &n : InputEntryNames(data, size, 64)) {
+        int16_t e, m;
+        if (ParseLevelName(n.c_str(), &e, &m) && e >= 1) {
+            *episode = e;
+            *mission = m;
+            return;
+        }
+    }
+}
+
 int FuzzRun(void (*fn)(void *), void *arg)
 {
     unsigned long long mark = HeapMark();

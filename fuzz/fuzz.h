@@ -38,6 +38,11 @@ bool IsMainWad(const uint8_t *data, size_t size);
 std::vector<std::string> InputEntryNames(const uint8_t *data, size_t size,
                                          size_t max);
 
+/* The first ExMy level the input's directory names, E1M1 when it names
+   none (the targets merge over Freedoom's first IWAD, which has no MAPxx). */
+void FirstEpisodeLevel(const uint8_t *data, size_t size, int16_t *episode,
+                       int16_t *mission);
+
 /*
  * Runs fn with fatal errors trapped.  Afterwards the level, the name
  * lists, the node builder's results and the WAD files are released; after

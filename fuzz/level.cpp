@@ -19,14 +19,8 @@ struct Input {
 void Load(void *arg)
 {
     const Input *in = (const Input *)arg;
-    int16_t episode = 1, mission = 1;
-    for (const std::string &n : InputEntryNames(in->data, in->size, 64))
-        if (n.size() == 4 && n[0] == 'E' && n[2] == 'M' && n[1] >= '1'
-            && n[1] <= '9' && n[3] >= '1' && n[3] <= '9') {
-            episode = (int16_t)(n[1] - '0');
-            mission = (int16_t)(n[3] - '0');
-            break;
-        }
+    int16_t episode, mission;
+    FirstEpisodeLevel(in->data, in->size, &episode, &mission);
     OpenMainWad(FreedoomMainWad());
     OpenPatchWad(in->file);
     CloseUnusedWadFiles();
