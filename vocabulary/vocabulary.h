@@ -46,6 +46,14 @@ const char *GetAngleName(int16_t angle);
 /* The labels of the appearance flags set ("D12 D3 ..."). */
 const char *GetWhenName(int16_t when);
 
+/*
+ * The sprite (four letters and a NUL), frame (0 for 'A') and full-bright
+ * flag (1 when the frame ignores the Sector's light) of the state a type
+ * spawns in; false for a type the game does not draw (deathmatch starts,
+ * teleport landings, spawn spots, the boss shooter, unknown types).
+ */
+bool ThingSprite(int16_t type, char sprite[5], int *frame, int *fullbright);
+
 /* Names of one object of a kind, and of a kind as edit mode ("< Bug! >"). */
 const char *GetObjectTypeName(int16_t kind);
 const char *GetEditModeName(int16_t kind);

@@ -684,3 +684,110 @@ TEST(Names, FormattedNamesSurviveLaterCalls)
         GetThingName((int16_t)(5000 + i));
     EXPECT_STREQ(first, "<UNKNOWN 9999>");
 }
+
+namespace {
+
+/* The sprite lump names between S_START and S_END of a WAD. */
+std::vector<std::string> SpriteLumps(const std::string &wad)
+{
+    std::vector<std::string> names;
+    bool in = false;
+    for (const WadDirEntry &e : ReadWadDirectory(wad)) {
+        if (e.name == "S_START" || e.name == "SS_START")
+            in = true;
+        else if (e.name == "S_END" || e.name == "SS_END")
+            in = false;
+        else if (in && e.size > 0)
+            names.push_back(e.name);
+    }
+    return names;
+}
+
+/*
+ * Whether the game finds the frame of the sprite among the lumps: a name
+ * of the sprite's four letters, the frame letter and rotation 0 (one
+ * picture for every view) or 1 (the front view), or a lump whose mirrored
+ * second half names that frame and rotation ("TROOA2A8").
+ */
+bool FrameFound(const std::vector<std::string> &lumps, const char *sprite, int frame)
+{
+    char letter = (char)('A' + frame);
+    for (const std::string &n : lumps) {
+        if (n.compare(0, 4, sprite) != 0)
+            continue;
+        if (n.size() >= 6 && n[4] == letter && (n[5] == '0' || n[5] == '1'))
+            return true;
+        if (n.size() >= 8 && n[6] == letter && n[7] == '1')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+/*
+ * Every type the catalogue knows that the game draws has a sprite frame
+ * in Freedoom's IWADs, looked up as the game looks it up: DOOM's types in
+ * both, DOOM II's in freedoom2.  The game draws no deathmatch start, no
+ * teleport landing, no spawn spot and no boss shooter.
+ */
+TEST(ThingSprites, EveryKnownDrawnTypeHasItsFrameInFreedoom)
+{
+    std::vector<std::string> doom1 = SpriteLumps(ReadFileBytes(FreedoomWad()));
+    std::vector<std::string> doom2 = SpriteLumps(ReadFileBytes(Freedoom2Wad()));
+    ASSERT_FALSE(doom1.empty());
+    ASSERT_FALSE(doom2.empty());
+    const std::set<int> undrawn = {11, 14, 87, 89};
+    int drawn = 0;
+    for (int t = -32768; t <= 32767; t++) {
+        SCOPED_TRACE(t);
+        bool known = std::string(GetThingName((int16_t)t)).rfind("<UNKNOWN", 0) != 0;
+        char sprite[5] = "????";
+        int frame = -1, bright = -1;
+        bool has = ThingSprite((int16_t)t, sprite, &frame, &bright);
+        if (!known || undrawn.count(t)) {
+            EXPECT_FALSE(has);
+            continue;
+        }
+        ASSERT_TRUE(has);
+        drawn++;
+        EXPECT_EQ(strlen(sprite), 4u);
+        EXPECT_TRUE(bright == 0 || bright == 1);
+        EXPECT_TRUE(frame >= 0 && frame < 29);
+        bool doom2only = t >= 64 && t <= 89;
+        if (!doom2only) {
+            EXPECT_TRUE(FrameFound(doom1, sprite, frame)) << sprite << (char)('A' + frame);
+        }
+        EXPECT_TRUE(FrameFound(doom2, sprite, frame)) << sprite << (char)('A' + frame);
+    }
+    EXPECT_EQ(drawn, 97 + 26 - 4);
+}
+
+/* Corpses lie in the last frame of their death; lights, power-ups and
+   the flaming things ignore the Sector's light, the rest do not. */
+TEST(ThingSprites, FramesAndLightOfChosenTypes)
+{
+    struct {
+        int16_t type;
+        const char *sprite;
+        char frame;
+        int bright;
+    } cases[] = {
+        {    1, "PLAY", 'A', 0 }, {   15, "PLAY", 'N', 0 }, {   10, "PLAY", 'W', 0 },
+        {   18, "POSS", 'L', 0 }, {   20, "TROO", 'M', 0 }, {   21, "SARG", 'N', 0 },
+        {   22, "HEAD", 'L', 0 }, {   23, "SKUL", 'K', 0 }, { 3006, "SKUL", 'A', 1 },
+        { 2013, "SOUL", 'A', 1 }, { 2035, "BAR1", 'A', 0 }, {   70, "FCAN", 'A', 1 },
+        {   34, "CAND", 'A', 1 }, {   36, "COL5", 'A', 0 }, {   29, "POL3", 'A', 1 },
+        {    5, "BKEY", 'A', 0 }, { 2018, "ARM1", 'A', 0 }, {   58, "SARG", 'A', 0 },
+        {   88, "BBRN", 'A', 0 }, {   82, "SGN2", 'A', 0 }, {   63, "GOR1", 'A', 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        char sprite[5];
+        int frame, bright;
+        ASSERT_TRUE(ThingSprite(c.type, sprite, &frame, &bright));
+        EXPECT_STREQ(sprite, c.sprite);
+        EXPECT_EQ(frame, c.frame - 'A');
+        EXPECT_EQ(bright, c.bright);
+    }
+}
