@@ -6,6 +6,7 @@
  */
 #include "zal.h"
 #include "level/levels.h"
+#include "save/save.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
 #include "wad/wads.h"

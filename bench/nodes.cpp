@@ -18,6 +18,7 @@
 #include "zal.h"
 #include "display/gfx.h"
 #include "level/levels.h"
+#include "save/save.h"
 #include "memory/memory.h"
 #include "nodes/nodes.h"
 #include "objects/objects.h"

@@ -17,6 +17,7 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "platform/keys.h"
+#include "save/save.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 
@@ -156,75 +157,6 @@ void SelectLevel(int16_t *episode, int16_t *mission)
     }
 }
 
-/*
- * The backup names the WAD records are given.  A record does not own its
- * name, so they are kept here, for the rest of the run.
- */
-static char **BackupNames;
-static size_t NumBackupNames;
-
-/* The name with the extension of its last component replaced by ".BAK"
-   (or ".BAK" added), in a new block. */
-static char *BackupName(const char *filename)
-{
-    size_t len = strlen(filename);
-    char *bak = (char *)GetMemory(len + 5);
-    memcpy(bak, filename, len + 1);
-    char *dot = strrchr(bak, '.');
-    char *slash = strrchr(bak, '/');
-    char *bslash = strrchr(bak, '\\');
-    if (bslash > slash)
-        slash = bslash;
-    if (dot != nullptr && (slash == nullptr || dot > slash))
-        *dot = '\0';
-    strcat(bak, ".BAK");
-    return bak;
-}
-
-/*
- * Moves the open WAD file that the answer names out of the way, to its
- * backup name, where the saver can still read lumps from it.  Returns 0
- * (with a notice) when the file could not be moved: the save is then
- * called off and the edits stay in the editor.
- */
-static int MoveToBackup(WadFile *wad, const char *answer)
-{
-    char *bak = BackupName(wad->file_name);
-    char msg[200];
-    if (SysFileRename(answer, bak) != 0) {
-        char found[4096];
-        if (SysFileFind(bak, found, sizeof found) && SysFileRemove(bak) != 0) {
-            snprintf(msg, sizeof msg, "could not delete file \"%s\"", bak);
-            Beep();
-            Notify(-1, -1, msg, "The level has not been saved.");
-            FreeMemory(bak);
-            return 0;
-        }
-        if (SysFileRename(answer, bak) != 0) {
-            snprintf(msg, sizeof msg, "could not rename \"%s\" to \"%s\"",
-                     answer, bak);
-            Beep();
-            Notify(-1, -1, msg, "The level has not been saved.");
-            FreeMemory(bak);
-            return 0;
-        }
-    }
-    /* The open stream follows the file to its new name; it is replaced by
-       a fresh one on the backup when that opens, else kept. */
-    FILE *reopened = SysFileOpen(bak, "rb");
-    if (reopened != nullptr) {
-        if (wad->stream != nullptr)
-            fclose(wad->stream);
-        wad->stream = reopened;
-    }
-    /* The record keeps the backup's name for the rest of the run. */
-    BackupNames = (char **)ResizeMemory(BackupNames,
-                                        (NumBackupNames + 1) * sizeof *BackupNames);
-    BackupNames[NumBackupNames++] = bak;
-    wad->file_name = bak;
-    return 1;
-}
-
 /* Asks for the output file's name, never the main WAD's; NULL when the
    user cancels. */
 static char *AskWadFileName(int16_t episode, int16_t mission)
@@ -248,17 +180,18 @@ static char *AskWadFileName(int16_t episode, int16_t mission)
     return outfile;
 }
 
-/* Moves the open WAD file that the name would overwrite to its backup;
-   0 (with a notice) when it cannot be moved. */
+/* Moves the open WAD file that the name would overwrite to its backup,
+   where the saver can still read lumps from it; 0 (with a notice) when
+   it cannot be moved: the save is then called off and the edits stay in
+   the editor. */
 static int SetAsideOpenWad(const char *outfile)
 {
-    /* An open file named otherwise (another path, other letter case) is
-       still the file the saver would destroy while reading from it. */
-    for (WadFile *w = WadFileList; w != nullptr; w = w->next)
-        if (strcasecmp(w->file_name, outfile) == 0
-            || (w->stream != nullptr && SysFileSame(outfile, w->stream)))
-            return MoveToBackup(w, outfile);
-    return 1;
+    char why[200];
+    if (MoveOpenWadToBackup(outfile, why, sizeof why))
+        return 1;
+    Beep();
+    Notify(-1, -1, why, "The level has not been saved.");
+    return 0;
 }
 
 char *GetWadFileName(int16_t episode, int16_t mission)
@@ -723,16 +656,10 @@ static void Insert(EditorState *st)
     st->redraw = 1;
 }
 
-/* The ten data entries that follow a level's marker, in their order. */
-static const char *const LevelEntryNames[10] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"
-};
-
 static int HasLevelEntries(const MasterEntry *marker)
 {
     const MasterEntry *e = marker;
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < LEVEL_ENTRIES; i++) {
         e = e->next;
         if (e == nullptr || strncmp(e->entry.name, LevelEntryNames[i], 8) != 0)
             return 0;
@@ -770,7 +697,7 @@ static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
     newm->wad = oldm->wad;
     if (HasLevelEntries(oldm)) {
         MasterEntry *o = oldm->next, *n = newm->next;
-        for (int i = 0; i < 10; i++, o = o->next, n = n->next) {
+        for (int i = 0; i < LEVEL_ENTRIES; i++, o = o->next, n = n->next) {
             n->wad = o->wad;
             n->entry = o->entry;
         }

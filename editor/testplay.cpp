@@ -8,8 +8,8 @@
 #include "editor/editor.h"
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
-#include "level/levels.h"
 #include "platform/platform.h"
+#include "save/save.h"
 #include "ui/menus.h"
 
 #include <cstdio>

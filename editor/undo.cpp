@@ -19,8 +19,8 @@
 #include "editor/editor.h"
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
+#include "level/levels.h"
 #include "memory/memory.h"
-#include "diagnostics/diagnostics.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +31,7 @@ static const size_t UNDO_BUDGET = 64u * 1024 * 1024;
 
 /* One state of the level. */
 struct LevelCopy {
-    int16_t  counts[5];         /* NumThings .. NumSectors */
+    int16_t  counts[LEVEL_ARRAYS];         /* NumThings .. NumSectors */
     int16_t  bounds[4];         /* MapMinX, MapMinY, MapMaxX, MapMaxY */
     int16_t  made, mademap;     /* MadeChanges, MadeMapChanges then */
     unsigned id;                /* which state of the level this is */
@@ -52,18 +52,11 @@ static int16_t   SavedMapFlag;  /* MadeMapChanges right after that save */
 static unsigned  Epoch;         /* saves made in this run */
 static unsigned long Generation;  /* steps recorded, undone or redone */
 
-/* The five arrays: where each one's pointer and count are kept. */
-static void **const Slots[5] = {
-    (void **)&Things, (void **)&LineDefs, (void **)&SideDefs,
-    (void **)&Vertexes, (void **)&Sectors
-};
-static int16_t *const Counts[5] = {
-    &NumThings, &NumLineDefs, &NumSideDefs, &NumVertexes, &NumSectors
-};
-static const size_t RecordSizes[5] = {
-    sizeof(Thing), sizeof(LineDef), sizeof(SideDef), sizeof(Vertex),
-    sizeof(Sector)
-};
+/* The copy's bytes of one of the level's arrays with count records. */
+static size_t CopyBytes(int k, int16_t count)
+{
+    return (size_t)(count > 0 ? count : 0) * LevelArrays[k].record_size;
+}
 
 static void NeedAll(void)
 {
@@ -74,8 +67,8 @@ static void NeedAll(void)
 static size_t LevelBytes(void)
 {
     size_t n = 0;
-    for (int k = 0; k < 5; k++)
-        n += (size_t)(*Counts[k] > 0 ? *Counts[k] : 0) * RecordSizes[k];
+    for (int k = 0; k < LEVEL_ARRAYS; k++)
+        n += CopyBytes(k, *LevelArrays[k].count);
     return n;
 }
 
@@ -130,11 +123,11 @@ static int TakeCopy(LevelCopy *c, int budgeted)
             return 0;
     }
     size_t at = 0;
-    for (int k = 0; k < 5; k++) {
-        c->counts[k] = *Counts[k];
-        size_t n = (size_t)(*Counts[k] > 0 ? *Counts[k] : 0) * RecordSizes[k];
+    for (int k = 0; k < LEVEL_ARRAYS; k++) {
+        c->counts[k] = *LevelArrays[k].count;
+        size_t n = CopyBytes(k, c->counts[k]);
         if (n > 0)
-            memcpy(data + at, *Slots[k], n);
+            memcpy(data + at, LevelArrayData(LevelArrays[k]), n);
         at += n;
     }
     c->bounds[0] = MapMinX;
@@ -156,11 +149,12 @@ static int SameAsCopy(const LevelCopy *c)
 {
     NeedAll();
     size_t at = 0;
-    for (int k = 0; k < 5; k++) {
-        if (c->counts[k] != *Counts[k])
+    for (int k = 0; k < LEVEL_ARRAYS; k++) {
+        const LevelArray &a = LevelArrays[k];
+        if (c->counts[k] != *a.count)
             return 0;
-        size_t n = (size_t)(*Counts[k] > 0 ? *Counts[k] : 0) * RecordSizes[k];
-        if (n > 0 && memcmp(c->data + at, *Slots[k], n) != 0)
+        size_t n = CopyBytes(k, *a.count);
+        if (n > 0 && memcmp(c->data + at, LevelArrayData(a), n) != 0)
             return 0;
         at += n;
     }
@@ -176,23 +170,24 @@ static int SameAsCopy(const LevelCopy *c)
 static void Restore(const LevelCopy *c)
 {
     NeedAll();
-    for (int k = 0; k < 5; k++) {
-        size_t n = (size_t)(c->counts[k] > 0 ? c->counts[k] : 0) * RecordSizes[k];
+    for (int k = 0; k < LEVEL_ARRAYS; k++) {
+        const LevelArray &a = LevelArrays[k];
+        size_t n = CopyBytes(k, c->counts[k]);
         if (n == 0) {
-            FreeFarMemory(*Slots[k]);
-            *Slots[k] = nullptr;
-        } else if (*Counts[k] != c->counts[k] || *Slots[k] == nullptr) {
-            *Slots[k] = ResizeFarMemory(*Slots[k], (uint32_t)n);
+            FreeFarMemory(LevelArrayData(a));
+            SetLevelArrayData(a, nullptr);
+        } else if (*a.count != c->counts[k] || LevelArrayData(a) == nullptr) {
+            SetLevelArrayData(a, ResizeFarMemory(LevelArrayData(a), (uint32_t)n));
         }
-        *Counts[k] = c->counts[k];
+        *a.count = c->counts[k];
         /* A resize may have swapped the others out and back elsewhere. */
         NeedAll();
     }
     size_t at = 0;
-    for (int k = 0; k < 5; k++) {
-        size_t n = (size_t)(c->counts[k] > 0 ? c->counts[k] : 0) * RecordSizes[k];
+    for (int k = 0; k < LEVEL_ARRAYS; k++) {
+        size_t n = CopyBytes(k, c->counts[k]);
         if (n > 0)
-            memcpy(*Slots[k], c->data + at, n);
+            memcpy(LevelArrayData(LevelArrays[k]), c->data + at, n);
         at += n;
     }
     MapMinX = c->bounds[0];

@@ -124,10 +124,16 @@ std::vector<SmallLump> RoomLumps(void)
     }
     std::string sectors = Le16(0) + Le16(128) + Name8("FLOOR4_8")
         + Name8("CEIL3_5") + Le16(160) + Le16(0) + Le16(0);
-    return { { "E1M1", "" }, { "THINGS", things }, { "LINEDEFS", linedefs },
-             { "SIDEDEFS", sidedefs }, { "VERTEXES", vertexes },
-             { "SEGS", "" }, { "SSECTORS", "" }, { "NODES", "" },
-             { "SECTORS", sectors }, { "REJECT", "" }, { "BLOCKMAP", "" } };
+    std::string data[LEVEL_ENTRIES];
+    data[ENTRY_THINGS] = things;
+    data[ENTRY_LINEDEFS] = linedefs;
+    data[ENTRY_SIDEDEFS] = sidedefs;
+    data[ENTRY_VERTEXES] = vertexes;
+    data[ENTRY_SECTORS] = sectors;
+    std::vector<SmallLump> lumps = { { "E1M1", "" } };
+    for (int e = 0; e < LEVEL_ENTRIES; e++)
+        lumps.push_back({ LevelEntryNames[e], data[e] });
+    return lumps;
 }
 
 void MakeSmallMainWad(void)

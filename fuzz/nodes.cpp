@@ -6,6 +6,7 @@
  */
 #include "fuzz/fuzz.h"
 #include "level/levels.h"
+#include "save/save.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
 #include "platform/platform.h"

@@ -39,15 +39,12 @@ int16_t NumFTexture = 0;
 /* Counts and object numbers are 16-bit, as the level format has them. */
 #define MAX_OBJECTS 32767
 
-/* The swapper moves the five arrays, brought back in this order, and a
-   fatal error releases them and the name lists. */
+/* The swapper moves the five arrays, brought back in the table's order,
+   and a fatal error releases them and the name lists. */
 static bool RegisterLevel(void)
 {
-    RegisterSwapArray(KIND_THING,   &Things,   &NumThings,   sizeof(Thing));
-    RegisterSwapArray(KIND_LINEDEF, &LineDefs, &NumLineDefs, sizeof(LineDef));
-    RegisterSwapArray(KIND_SIDEDEF, &SideDefs, &NumSideDefs, sizeof(SideDef));
-    RegisterSwapArray(KIND_VERTEX,  &Vertexes, &NumVertexes, sizeof(Vertex));
-    RegisterSwapArray(KIND_SECTOR,  &Sectors,  &NumSectors,  sizeof(Sector));
+    for (const LevelArray &a : LevelArrays)
+        RegisterSwapArray(a.kind, a.slot, a.count, a.record_size);
     RegisterCleanUp(ForgetLevelData, CLEANUP_LEVEL);
     RegisterCleanUp(ForgetWTextureNames, CLEANUP_TABLES);
     RegisterCleanUp(ForgetFTextureNames, CLEANUP_TABLES);
@@ -55,6 +52,50 @@ static bool RegisterLevel(void)
     return true;
 }
 [[maybe_unused]] static const bool LevelRegistered = RegisterLevel();
+
+
+const LevelArray *LevelArrayOf(ObjectKind kind)
+{
+    for (const LevelArray &a : LevelArrays)
+        if (a.kind == kind)
+            return &a;
+    return nullptr;
+}
+
+void DecodeLevelRecord(const LevelArray &a, void *record, const uint8_t *file)
+{
+    uint8_t *rec = (uint8_t *)record;
+    for (const char *f = a.layout; *f; f++) {
+        if (*f == 'h') {
+            int16_t v = GetLe16(file);
+            memcpy(rec, &v, 2);
+            rec += 2;
+            file += 2;
+        } else {
+            memcpy(rec, file, 8);
+            rec += 8;
+            file += 8;
+        }
+    }
+}
+
+void EncodeLevelRecord(const LevelArray &a, uint8_t *file, const void *record)
+{
+    const uint8_t *rec = (const uint8_t *)record;
+    for (const char *f = a.layout; *f; f++) {
+        if (*f == 'h') {
+            int16_t v;
+            memcpy(&v, rec, 2);
+            PutLe16(file, v);
+            rec += 2;
+            file += 2;
+        } else {
+            memcpy(file, rec, 8);
+            rec += 8;
+            file += 8;
+        }
+    }
+}
 
 
 /* ------------------------------------------------------------------ */
@@ -88,24 +129,32 @@ static int32_t RecordCount(const MasterEntry *e, int32_t record_size,
     return n;
 }
 
-static void ReadThings(const MasterEntry *e)
+/*
+ * Reads the whole records of an entry into a new array of the row's kind,
+ * handing each (its number and record) to each() as it comes.
+ */
+template <class Each>
+static void ReadRecords(const LevelArray &a, const MasterEntry *e, Each each)
 {
-    int16_t n = (int16_t)RecordCount(e, 10, MAX_OBJECTS);
+    int16_t n = (int16_t)RecordCount(e, (int32_t)a.record_size, MAX_OBJECTS);
     if (n <= 0)
         return;
-    Things = (Thing *)GetFarMemory((uint32_t)n * sizeof(Thing));
-    NumThings = n;
+    uint8_t *array = (uint8_t *)GetFarMemory((uint32_t)n * a.record_size);
+    SetLevelArrayData(a, array);
+    *a.count = n;
     BasicWadSeek(e->wad, e->entry.offset);
     for (int16_t i = 0; i < n; i++) {
-        uint8_t b[10];
-        BasicWadRead(e->wad, b, sizeof b);
-        Thing &t = Things[i];
-        t.x     = GetLe16(b + 0);
-        t.y     = GetLe16(b + 2);
-        t.angle = GetLe16(b + 4);
-        t.type  = GetLe16(b + 6);
-        t.flags = GetLe16(b + 8);
+        uint8_t b[32];
+        BasicWadRead(e->wad, b, (int32_t)a.record_size);
+        uint8_t *rec = array + (size_t)i * a.record_size;
+        DecodeLevelRecord(a, rec, b);
+        each(i, rec);
     }
+}
+
+static void ReadArray(ObjectKind kind, const MasterEntry *e)
+{
+    ReadRecords(*LevelArrayOf(kind), e, [](int16_t, void *) {});
 }
 
 /*
@@ -116,23 +165,8 @@ static void ReadThings(const MasterEntry *e)
 static void ReadLineDefs(const MasterEntry *e, int16_t *used,
                          int32_t table_size, int32_t file_vertices)
 {
-    int16_t n = (int16_t)RecordCount(e, 14, MAX_OBJECTS);
-    if (n <= 0)
-        return;
-    LineDefs = (LineDef *)GetFarMemory((uint32_t)n * sizeof(LineDef));
-    NumLineDefs = n;
-    BasicWadSeek(e->wad, e->entry.offset);
-    for (int16_t i = 0; i < n; i++) {
-        uint8_t b[14];
-        BasicWadRead(e->wad, b, sizeof b);
-        LineDef &ld = LineDefs[i];
-        ld.start_vertex   = GetLe16(b + 0);
-        ld.end_vertex     = GetLe16(b + 2);
-        ld.flags          = GetLe16(b + 4);
-        ld.type           = GetLe16(b + 6);
-        ld.tag            = GetLe16(b + 8);
-        ld.first_sidedef  = GetLe16(b + 10);
-        ld.second_sidedef = GetLe16(b + 12);
+    ReadRecords(*LevelArrayOf(KIND_LINEDEF), e, [&](int16_t i, void *rec) {
+        const LineDef &ld = *(const LineDef *)rec;
         for (int16_t v : { ld.start_vertex, ld.end_vertex }) {
             if (v < 0 || v >= table_size)
                 ProgError("LineDef #%d of level %.8s uses Vertex #%d, but "
@@ -140,29 +174,7 @@ static void ReadLineDefs(const MasterEntry *e, int16_t *used,
                           v, (long)file_vertices);
             used[v] = 1;
         }
-    }
-}
-
-/* SideDef numbers and Sector numbers are kept even when out of range. */
-static void ReadSideDefs(const MasterEntry *e)
-{
-    int16_t n = (int16_t)RecordCount(e, 30, MAX_OBJECTS);
-    if (n <= 0)
-        return;
-    SideDefs = (SideDef *)GetFarMemory((uint32_t)n * sizeof(SideDef));
-    NumSideDefs = n;
-    BasicWadSeek(e->wad, e->entry.offset);
-    for (int16_t i = 0; i < n; i++) {
-        uint8_t b[30];
-        BasicWadRead(e->wad, b, sizeof b);
-        SideDef &sd = SideDefs[i];
-        sd.x_offset = GetLe16(b + 0);
-        sd.y_offset = GetLe16(b + 2);
-        memcpy(sd.upper_texture,  b + 4,  8);
-        memcpy(sd.lower_texture,  b + 12, 8);
-        memcpy(sd.normal_texture, b + 20, 8);
-        sd.sector = GetLe16(b + 28);
-    }
+    });
 }
 
 /*
@@ -254,15 +266,14 @@ static void ReadVertexes(const MasterEntry *e, int16_t *used,
     int16_t kept = 0;
     /* Vertices after the last one used are never read. */
     for (int32_t v = 0; v <= last; v++) {
-        uint8_t b[4];
+        uint8_t b[sizeof(Vertex)];
         BasicWadRead(e->wad, b, sizeof b);
         if (!used[v])
             continue;
         if (kept >= NumVertexes)
             ProgError("inconsistency in the Vertexes data\n");
         Vertex &vx = Vertexes[kept++];
-        vx.x = GetLe16(b + 0);
-        vx.y = GetLe16(b + 2);
+        DecodeLevelRecord(*LevelArrayOf(KIND_VERTEX), &vx, b);
         if (vx.x < MapMinX) MapMinX = vx.x;
         if (vx.x > MapMaxX) MapMaxX = vx.x;
         if (vx.y < MapMinY) MapMinY = vx.y;
@@ -285,28 +296,6 @@ static void ReadVertexes(const MasterEntry *e, int16_t *used,
     ObjectsNeeded(0);
 }
 
-static void ReadSectors(const MasterEntry *e)
-{
-    int16_t n = (int16_t)RecordCount(e, 26, MAX_OBJECTS);
-    if (n <= 0)
-        return;
-    Sectors = (Sector *)GetFarMemory((uint32_t)n * sizeof(Sector));
-    NumSectors = n;
-    BasicWadSeek(e->wad, e->entry.offset);
-    for (int16_t i = 0; i < n; i++) {
-        uint8_t b[26];
-        BasicWadRead(e->wad, b, sizeof b);
-        Sector &s = Sectors[i];
-        s.floor_height   = GetLe16(b + 0);
-        s.ceiling_height = GetLe16(b + 2);
-        memcpy(s.floor_texture,   b + 4,  8);
-        memcpy(s.ceiling_texture, b + 12, 8);
-        s.light = GetLe16(b + 20);
-        s.type  = GetLe16(b + 22);
-        s.tag   = GetLe16(b + 24);
-    }
-}
-
 void ReadLevelData(int16_t episode, int16_t mission)
 {
     /* A level still loaded would leak; the caller normally released it. */
@@ -321,11 +310,12 @@ void ReadLevelData(int16_t episode, int16_t mission)
         ProgError("level data not found");
 
     /* Every entry is looked up before anything is read. */
-    MasterEntry *things   = FindLevelEntry(name, "THINGS");
-    MasterEntry *linedefs = FindLevelEntry(name, "LINEDEFS");
-    MasterEntry *sidedefs = FindLevelEntry(name, "SIDEDEFS");
-    MasterEntry *vertexes = FindLevelEntry(name, "VERTEXES");
-    MasterEntry *sectors  = FindLevelEntry(name, "SECTORS");
+    MasterEntry *entries[LEVEL_ARRAYS];
+    for (int k = 0; k < LEVEL_ARRAYS; k++)
+        entries[k] = FindLevelEntry(name, LevelArrays[k].entry);
+    MasterEntry *things = entries[0], *linedefs = entries[1];
+    MasterEntry *sidedefs = entries[2], *vertexes = entries[3];
+    MasterEntry *sectors = entries[4];
 
     /* Only numbers 0 .. 32767 can name a vertex; later ones go unused. */
     int32_t file_vertices = RecordCount(vertexes, 4, INT32_MAX);
@@ -337,15 +327,15 @@ void ReadLevelData(int16_t episode, int16_t mission)
         memset(used, 0, (size_t)table_size * sizeof *used);
     }
 
-    ReadThings(things);
+    ReadArray(KIND_THING, things);
     ReadLineDefs(linedefs, used, table_size, file_vertices);
-    ReadSideDefs(sidedefs);
+    ReadArray(KIND_SIDEDEF, sidedefs);
     UnpackSideDefs();
     if (used) {
         ReadVertexes(vertexes, used, table_size);
         FreeFarMemory(used);
     }
-    ReadSectors(sectors);
+    ReadArray(KIND_SECTOR, sectors);
 }
 
 void ForgetLevelData(void)
@@ -356,21 +346,11 @@ void ForgetLevelData(void)
      * error has just reported that memory is exhausted.
      */
     ObjectsNeeded(0);
-    FreeFarMemory(Things);
-    Things = nullptr;
-    NumThings = 0;
-    FreeFarMemory(Vertexes);
-    Vertexes = nullptr;
-    NumVertexes = 0;
-    FreeFarMemory(LineDefs);
-    LineDefs = nullptr;
-    NumLineDefs = 0;
-    FreeFarMemory(SideDefs);
-    SideDefs = nullptr;
-    NumSideDefs = 0;
-    FreeFarMemory(Sectors);
-    Sectors = nullptr;
-    NumSectors = 0;
+    for (const LevelArray &a : LevelArrays) {
+        FreeFarMemory(LevelArrayData(a));
+        SetLevelArrayData(a, nullptr);
+        *a.count = 0;
+    }
     ForgetSwappedObjects();
 }
 

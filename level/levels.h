@@ -1,11 +1,67 @@
 /*
- * levels.h -- loading and saving the level, and the wall and flat name
- * lists.
+ * levels.h -- the level's records: their table, loading them, the rescue
+ * file, and the wall and flat name lists.
  */
 #ifndef ZAL_LEVEL_LEVELS_H
 #define ZAL_LEVEL_LEVELS_H
 
 #include "zal.h"
+
+#include <cstring>
+
+/*
+ * The level's five arrays as the file keeps them, one row each, in the
+ * order the swapper brings them back: the entry's name, the kind that
+ * names the array in ObjectsNeeded, where the array's pointer (&Things)
+ * and count are kept, the bytes of one record (in memory and in the file
+ * alike) and its fields, 'h' a 16-bit number and '8' an 8-character name.
+ * Loading, saving, the rescue file, undo and the swapper all walk it.
+ */
+struct LevelArray {
+    const char *entry;
+    ObjectKind  kind;
+    void       *slot;
+    int16_t    *count;
+    uint32_t    record_size;
+    const char *layout;
+};
+enum { LEVEL_ARRAYS = 5 };
+inline const LevelArray LevelArrays[LEVEL_ARRAYS] = {
+    { "THINGS",   KIND_THING,   &Things,   &NumThings,   sizeof(Thing),
+      "hhhhh" },
+    { "LINEDEFS", KIND_LINEDEF, &LineDefs, &NumLineDefs, sizeof(LineDef),
+      "hhhhhhh" },
+    { "SIDEDEFS", KIND_SIDEDEF, &SideDefs, &NumSideDefs, sizeof(SideDef),
+      "hh888h" },
+    { "VERTEXES", KIND_VERTEX,  &Vertexes, &NumVertexes, sizeof(Vertex),
+      "hh" },
+    { "SECTORS",  KIND_SECTOR,  &Sectors,  &NumSectors,  sizeof(Sector),
+      "hh88hhh" },
+};
+
+/* The row of a kind, or NULL. */
+const LevelArray *LevelArrayOf(ObjectKind kind);
+/* The array a row describes, read and replaced byte-wise: the owner's
+   pointer is a Thing *, a LineDef * ..., not a void *. */
+static inline void *LevelArrayData(const LevelArray &a)
+{
+    void *p;
+    memcpy(&p, a.slot, sizeof p);
+    return p;
+}
+static inline void SetLevelArrayData(const LevelArray &a, void *p)
+{
+    memcpy(a.slot, &p, sizeof p);
+}
+/* The bytes the array's records take (none for a count below 1). */
+static inline uint32_t LevelArrayBytes(const LevelArray &a)
+{
+    return *a.count > 0 ? (uint32_t)*a.count * a.record_size : 0;
+}
+/* One record from the file's little-endian bytes into memory, and back;
+   record_size bytes each way.  Safe in a signal handler. */
+void DecodeLevelRecord(const LevelArray &a, void *record, const uint8_t *file);
+void EncodeLevelRecord(const LevelArray &a, uint8_t *file, const void *record);
 
 /*
  * The Sector on one side of a LineDef (side 1 first, 2 second), or -1;
@@ -25,22 +81,6 @@ void ReadLevelData(int16_t episode, int16_t mission);
 /* Releases the five arrays (and their swap files); counts become 0.  Level,
    the bounds and the change flags stay. */
 void ForgetLevelData(void);
-/*
- * Writes the level as a patch WAD holding just it (rebuilding NODES,
- * REJECT and BLOCKMAP when the map changed and the user agrees, or at once
- * when Expert) and merges that file into the master directory.  The file is
- * written beside outfile and renamed into place when complete: a save that
- * fails or is refused leaves the old file and the level as they were and
- * says why in a notice.  The caller keeps its buffer.
- */
-void SaveLevelData(const char *outfile);
-/*
- * Writes the level to outfile as SaveLevelData does, but for a test play:
- * always rebuilt, without a question, and neither merged into the master
- * directory nor clearing the change flags.  Returns 1, or 0 after a
- * notice saying why the level cannot be played.
- */
-int SaveLevelForPlay(const char *outfile);
 /*
  * Writes the level in memory to path as a patch WAD of its marker and the
  * ten entries: THINGS, LINEDEFS, SIDEDEFS, VERTEXES and SECTORS from
@@ -65,19 +105,6 @@ const char *RescueUnsavedLevel(void);
 /* The rescue a fatal error or a terminating signal runs: RescueUnsavedLevel
    and a line on the console saying where the work went. */
 void RescueLevelOnExit(void);
-
-/* Writes the Node tree in post-order, numbering Nodes from NumNodes on. */
-void SaveNodes(FILE *file, Node *node);
-/* Frees the Node tree below and including node (NULL is ignored). */
-void ForgetNodes(Node *node);
-/*
- * The BLOCKMAP entry, as 16-bit words, of the LineDefs over the map bounds
- * MapMinX .. MapMaxY, which must span less than 32768 units and leave the
- * origin within 16 bits; its word count goes to *nwords (offsets past
- * 65535 then wrap: the caller refuses such a count).  Free the block with
- * FreeFarMemory.
- */
-uint16_t *BuildBlockMap(int32_t *nwords);
 
 
 /*

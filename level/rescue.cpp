@@ -24,36 +24,6 @@
 
 namespace {
 
-/* One of the five arrays: its kind, records and their field layout, in
-   which 'h' is a 16-bit number and '8' an 8-character name. */
-struct RescueArray {
-    const char *entry;
-    int16_t     kind;
-    const void *const *array;
-    const int16_t *count;
-    uint32_t    record_size;
-    const char *layout;
-};
-
-const RescueArray Arrays[] = {
-    { "THINGS",   KIND_THING,   (const void *const *)&Things,   &NumThings,
-      sizeof(Thing),   "hhhhh" },
-    { "LINEDEFS", KIND_LINEDEF, (const void *const *)&LineDefs, &NumLineDefs,
-      sizeof(LineDef), "hhhhhhh" },
-    { "SIDEDEFS", KIND_SIDEDEF, (const void *const *)&SideDefs, &NumSideDefs,
-      sizeof(SideDef), "hh888h" },
-    { "VERTEXES", KIND_VERTEX,  (const void *const *)&Vertexes, &NumVertexes,
-      sizeof(Vertex),  "hh" },
-    { "SECTORS",  KIND_SECTOR,  (const void *const *)&Sectors,  &NumSectors,
-      sizeof(Sector),  "hh88hhh" },
-};
-
-/* The directory's order: the five from memory, the derived ones empty. */
-const char *const EntryOrder[10] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
-};
-
 /* Output through a buffer on the stack. */
 struct Sink {
     int      fd;
@@ -101,21 +71,11 @@ void Put32(Sink *s, int32_t v)
 }
 
 /* One record in the file's byte order, field by field. */
-void PutRecord(Sink *s, const uint8_t *rec, const char *layout)
+void PutRecord(Sink *s, const LevelArray &a, const uint8_t *rec)
 {
-    for (const char *f = layout; *f; f++) {
-        if (*f == 'h') {
-            int16_t v;
-            memcpy(&v, rec, 2);
-            uint8_t b[2];
-            PutLe16(b, v);
-            Put(s, b, 2);
-            rec += 2;
-        } else {
-            Put(s, rec, 8);
-            rec += 8;
-        }
-    }
+    uint8_t b[32];
+    EncodeLevelRecord(a, b, rec);
+    Put(s, b, a.record_size);
 }
 
 /* Reads exactly n bytes; 0 on success. */
@@ -134,15 +94,15 @@ int ReadFully(int fd, uint8_t *p, size_t n)
 }
 
 /* One array's records, from memory or from its swap file; 0 on success. */
-int PutArray(Sink *s, const RescueArray &a)
+int PutArray(Sink *s, const LevelArray &a)
 {
     int16_t count = *a.count;
     if (count <= 0)
         return 0;
-    const uint8_t *mem = (const uint8_t *)*a.array;
+    const uint8_t *mem = (const uint8_t *)LevelArrayData(a);
     if (mem != nullptr) {
         for (int16_t i = 0; i < count; i++)
-            PutRecord(s, mem + (size_t)i * a.record_size, a.layout);
+            PutRecord(s, a, mem + (size_t)i * a.record_size);
         return 0;
     }
     const char *swap = GetSwapFileName(a.kind);
@@ -157,15 +117,15 @@ int PutArray(Sink *s, const RescueArray &a)
         if (ReadFully(fd, rec, a.record_size) != 0)
             result = -1;
         else
-            PutRecord(s, rec, a.layout);
+            PutRecord(s, a, rec);
     }
     close(fd);
     return result;
 }
 
-const RescueArray *ArrayOf(const char *entry)
+const LevelArray *ArrayOf(const char *entry)
 {
-    for (const RescueArray &a : Arrays)
+    for (const LevelArray &a : LevelArrays)
         if (strcmp(a.entry, entry) == 0)
             return &a;
     return nullptr;
@@ -179,14 +139,15 @@ int WriteLevel(int fd)
     s.used = 0;
     s.pos = 0;
     s.failed = 0;
-    int32_t offset[10], size[10];
+    int32_t offset[LEVEL_ENTRIES], size[LEVEL_ENTRIES];
 
+    /* The five from memory, the derived ones empty. */
     Put(&s, "PWAD", 4);
-    Put32(&s, 11);
+    Put32(&s, LEVEL_ENTRIES + 1);
     Put32(&s, 0);                       /* the directory's offset, below */
-    for (int e = 0; e < 10; e++) {
+    for (int e = 0; e < LEVEL_ENTRIES; e++) {
         offset[e] = (int32_t)s.pos;
-        const RescueArray *a = ArrayOf(EntryOrder[e]);
+        const LevelArray *a = ArrayOf(LevelEntryNames[e]);
         if (a != nullptr && PutArray(&s, *a) != 0)
             return -1;
         size[e] = (int32_t)(s.pos - offset[e]);
@@ -195,9 +156,9 @@ int WriteLevel(int fd)
     Put32(&s, 12);
     Put32(&s, 0);
     Put(&s, Level->entry.name, 8);
-    for (int e = 0; e < 10; e++) {
+    for (int e = 0; e < LEVEL_ENTRIES; e++) {
         char name[8] = {};
-        memcpy(name, EntryOrder[e], strlen(EntryOrder[e]));
+        memcpy(name, LevelEntryNames[e], strlen(LevelEntryNames[e]));
         Put32(&s, offset[e]);
         Put32(&s, size[e]);
         Put(&s, name, 8);

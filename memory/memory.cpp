@@ -76,25 +76,14 @@ static unsigned long long RoundSize(unsigned long long size)
  */
 static void *SwapOutAround(void *block)
 {
-    void **slot = nullptr;
-    if (block != nullptr) {
-        if (block == Things)
-            slot = (void **)&Things;
-        else if (block == LineDefs)
-            slot = (void **)&LineDefs;
-        else if (block == SideDefs)
-            slot = (void **)&SideDefs;
-        else if (block == Vertexes)
-            slot = (void **)&Vertexes;
-        else if (block == Sectors)
-            slot = (void **)&Sectors;
-    }
+    int slot = FindSwapArray(block);
     FreeSomeMemory();
-    if (slot == nullptr)
+    if (slot < 0)
         return block;
-    if (*slot == nullptr)
+    void *moved = SwapArrayAt(slot);
+    if (moved == nullptr)
         ProgError("BUG: a level array was resized without being declared");
-    return *slot;
+    return moved;
 }
 
 /*

@@ -62,6 +62,10 @@ void FreeSomeMemory(void);
  * them back; for releasing the level, whose arrays are dropped anyway.
  */
 void ForgetSwappedObjects(void);
+/* The registered array that is block: its slot's number, or -1. */
+int FindSwapArray(const void *block);
+/* The array of slot i as it is now (NULL while swapped out). */
+void *SwapArrayAt(int i);
 /* The temporary file holding a kind's array while swapped out, or NULL. */
 const char *GetSwapFileName(int16_t kind);
 

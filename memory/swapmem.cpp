@@ -70,6 +70,21 @@ static void SetArrayOf(int i, void *array)
     memcpy(Swap[i].slot, &array, sizeof array);
 }
 
+int FindSwapArray(const void *block)
+{
+    if (block == nullptr)
+        return -1;
+    for (int i = 0; i < NumSwap; i++)
+        if (ArrayOf(i) == block)
+            return i;
+    return -1;
+}
+
+void *SwapArrayAt(int i)
+{
+    return i >= 0 && i < NumSwap ? ArrayOf(i) : nullptr;
+}
+
 static int16_t CountOf(int i)
 {
     return *Swap[i].count;

@@ -28,6 +28,14 @@
 #include <cstring>
 #include <initializer_list>
 
+/* The chains a build leaves, for the saver to write and free. */
+Seg *Segs = nullptr, *LastSeg = nullptr;
+int16_t NumSegs = 0;
+SSector *SSectors = nullptr, *LastSSector = nullptr;
+int16_t NumSSectors = 0;
+Node *Nodes = nullptr;
+int16_t NumNodes = 0;
+SelectionList errld = nullptr;
 NodeBuildFailure NodesFailure = {"", -1};
 
 /* Counts and limits of the file's 16-bit fields. */
@@ -96,7 +104,7 @@ static void FailMemory(void)
     Fail(-1, "not enough memory to build the nodes");
 }
 
-static void FreeSegList(Seg *list)
+void FreeSegList(Seg *list)
 {
     while (list) {
         Seg *next = list->next;
@@ -105,7 +113,16 @@ static void FreeSegList(Seg *list)
     }
 }
 
-static void FreeNodeTree(Node *node)
+void FreeSSectorList(SSector *list)
+{
+    while (list) {
+        SSector *next = list->next;
+        FreeMemory(list);
+        list = next;
+    }
+}
+
+void FreeNodeTree(Node *node)
 {
     if (node == nullptr)
         return;
@@ -931,6 +948,36 @@ static int32_t MakeLeaf(Seg *list)
     return (uint16_t)(n | SSECTOR_BIT);
 }
 
+static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth);
+
+/*
+ * Makes one side of the node (1 right, 2 left) from its list, which it
+ * takes over: a Node below, its box widening the node's, or a leaf.
+ * 0 after a failure, the list freed.
+ */
+static int BuildChild(Node *node, int side, Seg *list, int unsplittable,
+                      int32_t depth)
+{
+    Node **child_node = side == 1 ? &node->right_node : &node->left_node;
+    int16_t *child = side == 1 ? &node->right_child : &node->left_child;
+    NodeBox *box = side == 1 ? &node->right_box : &node->left_box;
+    if (NeedFurtherDivision(list)) {
+        *child_node = DivideSegList(list, unsplittable, depth + 1);
+        *child = 0;
+        if (*child_node == nullptr)
+            return 0;
+        WidenByChild(box, *child_node);
+        return 1;
+    }
+    int32_t leaf = MakeLeaf(list);
+    if (leaf < 0) {
+        FreeSegList(list);
+        return 0;
+    }
+    *child = (int16_t)leaf;
+    return 1;
+}
+
 /*
  * One partition step and the recursion below it.  The list is taken over:
  * on failure (NULL, NodesFailure filled) every Seg not yet in the Segs
@@ -941,27 +988,34 @@ static int32_t MakeLeaf(Seg *list)
  */
 static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
 {
+    Node *node = nullptr;
+    Seg *rhead = nullptr, *rtail = nullptr, *lhead = nullptr, *ltail = nullptr;
+    /* The one way out after a failure: the Segs not yet placed, both
+       sides' lists and the node with what hangs below it go. */
+    auto failed = [&]() -> Node * {
+        FreeSegList(list);
+        FreeSegList(rhead);
+        FreeSegList(lhead);
+        FreeNodeTree(node);
+        return nullptr;
+    };
     if (depth > MaxDepth) {
         Fail(list->linedef, "the tree would be more than %d Nodes deep",
              (int)MaxDepth);
-        FreeSegList(list);
-        return nullptr;
+        return failed();
     }
     if (++B.numnodes > MaxCount) {
         Fail(list->linedef, "too many Nodes (more than %d)", (int)MaxCount);
-        FreeSegList(list);
-        return nullptr;
+        return failed();
     }
-    Node *node = (Node *)TryGetMemory(sizeof(Node));
+    node = (Node *)TryGetMemory(sizeof(Node));
     if (node == nullptr) {
         FailMemory();
-        FreeSegList(list);
-        return nullptr;
+        return failed();
     }
     memset(node, 0, sizeof *node);
     node->right_box = node->left_box = NodeBox{0x7FFF, -0x8000, 0x7FFF,
                                                -0x8000};
-    Seg *rhead = nullptr, *rtail = nullptr, *lhead = nullptr, *ltail = nullptr;
 
     Seg *n = unsplittable ? nullptr : FindNodeLine(list);
     unsplittable = n == nullptr && (unsplittable || !B.bothsides);
@@ -978,7 +1032,7 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
                 B.suspect[cur->linedef] = 1;
                 SelectObject(&errld, cur->linedef);
             }
-            if (cur == list)
+            if (cur == n)
                 StoreInSegList(cur, &lhead, &ltail, node, 2, 1);
             else
                 StoreInSegList(cur, &rhead, &rtail, node, 1, 1);
@@ -995,8 +1049,9 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
     node->dy = (int16_t)(ne.y - ns.y);
     const int32_t dx = node->dx, dy = node->dy;
 
-    for (Seg *cur = list, *next; cur; cur = next) {
-        next = cur->next;
+    while (list != nullptr) {
+        Seg *cur = list;
+        list = cur->next;
         const Vertex cs = B.verts[cur->start_vertex];
         const Vertex ce = B.verts[cur->end_vertex];
         /* Offsets wrap at 16 bits here. */
@@ -1023,64 +1078,26 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
             if (c > d && ComputeIntersection(&x, &y, n, cur))
                 ok = SplitSeg(cur, x, y, &rhead, &rtail, node, 1);
         }
-        if (!ok) {
-            FreeSegList(next);
-            FreeSegList(rhead);
-            FreeSegList(lhead);
-            FreeMemory(node);
-            return nullptr;
-        }
+        if (!ok)
+            return failed();
     }
 
     if (rhead == nullptr || lhead == nullptr) {
         Fail(CulpritLineDef(rhead ? rhead : lhead),
              "could not split the Segs list");
-        FreeSegList(rhead);
-        FreeSegList(lhead);
-        FreeMemory(node);
-        return nullptr;
+        return failed();
     }
 
     /* The right side is finished before the left is looked at: that is
-       the order of the SSectors and of the Segs chain. */
-    if (NeedFurtherDivision(rhead)) {
-        node->right_node = DivideSegList(rhead, unsplittable, depth + 1);
-        node->right_child = 0;
-        if (node->right_node == nullptr) {
-            FreeSegList(lhead);
-            FreeMemory(node);
-            return nullptr;
-        }
-        WidenByChild(&node->right_box, node->right_node);
-    } else {
-        int32_t child = MakeLeaf(rhead);
-        if (child < 0) {
-            FreeSegList(rhead);
-            FreeSegList(lhead);
-            FreeMemory(node);
-            return nullptr;
-        }
-        node->right_child = (int16_t)child;
-    }
-    if (NeedFurtherDivision(lhead)) {
-        node->left_node = DivideSegList(lhead, unsplittable, depth + 1);
-        node->left_child = 0;
-        if (node->left_node == nullptr) {
-            FreeNodeTree(node->right_node);
-            FreeMemory(node);
-            return nullptr;
-        }
-        WidenByChild(&node->left_box, node->left_node);
-    } else {
-        int32_t child = MakeLeaf(lhead);
-        if (child < 0) {
-            FreeSegList(lhead);
-            FreeNodeTree(node->right_node);
-            FreeMemory(node);
-            return nullptr;
-        }
-        node->left_child = (int16_t)child;
-    }
+       the order of the SSectors and of the Segs chain.  Each child takes
+       its list over. */
+    Seg *right = rhead, *left = lhead;
+    rhead = nullptr;
+    if (!BuildChild(node, 1, right, unsplittable, depth))
+        return failed();
+    lhead = nullptr;
+    if (!BuildChild(node, 2, left, unsplittable, depth))
+        return failed();
     return node;
 }
 
@@ -1103,12 +1120,8 @@ static void ForgetChains(void)
     FreeSegList(Segs);
     Segs = LastSeg = nullptr;
     NumSegs = 0;
-    while (SSectors) {
-        SSector *next = SSectors->next;
-        FreeMemory(SSectors);
-        SSectors = next;
-    }
-    LastSSector = nullptr;
+    FreeSSectorList(SSectors);
+    SSectors = LastSSector = nullptr;
     NumSSectors = 0;
 }
 

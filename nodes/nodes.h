@@ -26,6 +26,11 @@ Seg *CreateFirstSegList(void);
  * KIND_SIDEDEF and emptied errld, which gets the suspicious LineDefs.
  */
 Node *CreateNodes(Seg *list);
+/* Free a Seg chain, an SSector chain, and a Node tree with every Node
+   below it (leaves have no child Node); NULL is ignored. */
+void FreeSegList(Seg *list);
+void FreeSSectorList(SSector *list);
+void FreeNodeTree(Node *node);
 /*
  * The pieces of one build, usable on their own on the level as it is.
  * FindNodeLine: the cheapest partition Seg of the list, or NULL when no

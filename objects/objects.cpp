@@ -19,15 +19,6 @@
 
 #include <utility>
 
-/* The node builder's chains live here until the builder takes them over. */
-Seg *Segs = nullptr, *LastSeg = nullptr;
-int16_t NumSegs = 0;
-SSector *SSectors = nullptr, *LastSSector = nullptr;
-int16_t NumSSectors = 0;
-Node *Nodes = nullptr;
-int16_t NumNodes = 0;
-SelectionList errld = nullptr;
-
 int IsSelected(SelectionList list, int16_t objnum)
 {
     for (SelectionListRec *cur = list; cur; cur = cur->next)

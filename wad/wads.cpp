@@ -210,11 +210,7 @@ int ParseLevelName(const char *name, int16_t *episode, int16_t *mission)
 /* One of the ten entries that follow a level's marker. */
 static int IsLevelEntry(const char name[9])
 {
-    static const char *const names[] = {
-        "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-        "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"
-    };
-    for (const char *n : names)
+    for (const char *n : LevelEntryNames)
         if (strcmp(name, n) == 0)
             return 1;
     return 0;
@@ -354,6 +350,52 @@ const char *KeepFileName(const char *filename)
 {
     static std::unordered_set<std::string> kept;
     return kept.insert(filename).first->c_str();
+}
+
+const char *BackupFileName(const char *filename)
+{
+    std::string bak = filename;
+    size_t dot = bak.rfind('.');
+    size_t slash = bak.find_last_of("/\\");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        bak.erase(dot);
+    bak += ".BAK";
+    return KeepFileName(bak.c_str());
+}
+
+int MoveOpenWadToBackup(const char *target, char *why, size_t size)
+{
+    WadFile *wad = WadFileList;
+    while (wad != nullptr && !SysFileSame(target, wad->stream))
+        wad = wad->next;
+    if (wad == nullptr)
+        return 1;
+    const char *bak = BackupFileName(wad->file_name);
+    if (SysFileRename(target, bak) != 0) {
+        char found[4096];
+        if (SysFileFind(bak, found, sizeof found) && SysFileRemove(bak) != 0) {
+            snprintf(why, size, "could not delete file \"%s\"", bak);
+            return 0;
+        }
+        if (SysFileRename(target, bak) != 0) {
+            snprintf(why, size, "could not rename \"%s\" to \"%s\"", target,
+                     bak);
+            return 0;
+        }
+    }
+    /* The open streams follow the file to its new name.  Every record of
+       it (one name may have been opened under two spellings) takes the
+       backup's name; the first reads it through a fresh stream when one
+       opens. */
+    FILE *reopened = SysFileOpen(bak, "rb");
+    if (reopened != nullptr) {
+        fclose(wad->stream);
+        wad->stream = reopened;
+    }
+    for (WadFile *w = WadFileList; w != nullptr; w = w->next)
+        if (w == wad || SysFileSame(bak, w->stream))
+            w->file_name = bak;
+    return 1;
 }
 
 int Exists(const char *filename)

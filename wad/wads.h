@@ -60,6 +60,23 @@ int Exists(const char *filename);
  * closed while the name is still wanted.
  */
 const char *KeepFileName(const char *filename);
+/*
+ * The backup name of a file, kept for the run as by KeepFileName: the
+ * extension of its last component replaced by ".BAK", or ".BAK" added
+ * when it has none ("SUB.D/LEVELS" gives "SUB.D/LEVELS.BAK").
+ */
+const char *BackupFileName(const char *filename);
+/*
+ * Call right before target is replaced.  An open WAD that is the file
+ * target names (the same file, however the name is spelt) would be read at
+ * its old directory's offsets once the new file is merged: it is renamed
+ * to its backup name (from its own name, replacing an older backup) and
+ * read from there, its records taking the backup's name.  Returns 1 when
+ * that is done or no open WAD is the target; 0 when the file could not be
+ * moved, with the reason in why (size bytes), the files and records as
+ * they were.
+ */
+int MoveOpenWadToBackup(const char *target, char *why, size_t size);
 /* Writes size bytes to file; fatal "error writing to file" when short. */
 void WriteBytes(FILE *file, const void *addr, int32_t size);
 /* Copies size bytes from source's position to dest; fatal when short. */
@@ -70,6 +87,19 @@ void CopyBytes(FILE *dest, FILE *source, int32_t size);
  * mission y for ExMy, episode 0 and mission n for MAPnn, DOOM II's levels.
  * A mission of 0 names no level.
  */
+/*
+ * The ten data entries that follow a level's marker, in the order of the
+ * file; the only list of them.
+ */
+enum {
+    ENTRY_THINGS, ENTRY_LINEDEFS, ENTRY_SIDEDEFS, ENTRY_VERTEXES, ENTRY_SEGS,
+    ENTRY_SSECTORS, ENTRY_NODES, ENTRY_SECTORS, ENTRY_REJECT, ENTRY_BLOCKMAP,
+    LEVEL_ENTRIES
+};
+inline constexpr const char *LevelEntryNames[LEVEL_ENTRIES] = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+};
 /* Whether an entry name (8 characters, ending at its first NUL) marks a
    level: ExMy (four characters, the digits not checked) or MAPnn (two
    digits). */

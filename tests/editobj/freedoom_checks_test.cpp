@@ -5,6 +5,7 @@
  */
 #include "dialogs.h"
 #include "level/levels.h"
+#include "save/save.h"
 #include "level/leveltest.h"
 #include "support/doomplay.h"
 #include "wad/wads.h"
@@ -44,16 +45,6 @@ std::vector<std::string> Lines(const std::string &log)
         if (!line.empty() && line[0] == '\t')
             lines.push_back(line.substr(1));
     return lines;
-}
-
-/* FNV-1a of a file's bytes: which Freedoom release is installed. */
-uint64_t FileHash(const char *path)
-{
-    std::string bytes = ReadFileBytes(path);
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
 }
 
 /*
@@ -101,7 +92,7 @@ struct LevelFindings {
 };
 
 /* The freedoom1.wad of Freedoom 0.12.1 (md5 c19685bd160b1bb842501063130fb0e7). */
-const uint64_t PinnedRelease = 0x6f8433ddb024ad53ull;
+const uint64_t PinnedRelease = kPinnedFreedoom1;
 const LevelFindings Pinned[] = {
     {"E1M1", 0, 0, "", 0},  {"E1M2", 0, 0, "", 0},   {"E1M3", 1, 0, "", 0},
     {"E1M4", 0, 0, "", 0},  {"E1M5", 40, 0, "", 0},  {"E1M6", 27, 0, "", 0},

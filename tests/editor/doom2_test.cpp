@@ -8,6 +8,7 @@
 #include "level/leveltest.h"
 #include "shell/shelltest.h"
 #include "support/doomplay.h"
+#include "wad/wads.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(Doom2Session, EditedMap01SavesAndPlays)
     EXPECT_EQ(w.dir[0].name, "MAP01");
     EXPECT_EQ(w.dir[0].size, 0);
     for (int i = 0; i < 10; i++)
-        EXPECT_EQ(w.dir[1 + i].name, kLevelLumps[i]);
+        EXPECT_EQ(w.dir[1 + i].name, LevelEntryNames[i]);
     std::string th = w.LevelLump("MAP01", "THINGS");
     ASSERT_EQ(th.size(), 10u * (things + 1));
     size_t last = 10u * things;

@@ -10,6 +10,7 @@
 #include "editor/loop_helpers.h"
 #include "objects/fixture.h"
 #include "support/doomplay.h"
+#include "wad/wads.h"
 
 #include <dirent.h>
 #include <set>
@@ -144,7 +145,7 @@ TEST_F(TestPlaySession, TheEngineGetsARebuiltLevelAndNothingOfTheUsersChanges)
         ASSERT_EQ(d.size(), 11u);
         EXPECT_EQ(d[0].name, "E1M1");
         for (int i = 0; i < 10; i++)
-            EXPECT_EQ(d[i + 1].name, kLevelLumps[i]);
+            EXPECT_EQ(d[i + 1].name, LevelEntryNames[i]);
         EXPECT_EQ(WadEntryData(wad, d[1]), changed.things);
         EXPECT_GT(d[5].size, 0);
         EXPECT_GT(d[7].size, 0);

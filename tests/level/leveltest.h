@@ -139,12 +139,16 @@ inline std::vector<Lump> LevelLumps(const std::string &name,
                                     const std::string &vertexes,
                                     const std::string &sectors)
 {
-    return { { name, "" },           { "THINGS", things },
-             { "LINEDEFS", linedefs }, { "SIDEDEFS", sidedefs },
-             { "VERTEXES", vertexes }, { "SEGS", "" },
-             { "SSECTORS", "" },       { "NODES", "" },
-             { "SECTORS", sectors },   { "REJECT", "" },
-             { "BLOCKMAP", "" } };
+    std::string data[LEVEL_ENTRIES];
+    data[ENTRY_THINGS] = things;
+    data[ENTRY_LINEDEFS] = linedefs;
+    data[ENTRY_SIDEDEFS] = sidedefs;
+    data[ENTRY_VERTEXES] = vertexes;
+    data[ENTRY_SECTORS] = sectors;
+    std::vector<Lump> lumps = { { name, "" } };
+    for (int e = 0; e < LEVEL_ENTRIES; e++)
+        lumps.push_back({ LevelEntryNames[e], data[e] });
+    return lumps;
 }
 
 #endif

@@ -37,8 +37,11 @@ uint64_t Fingerprint(const BuiltEntries &e)
 
 /*
  * The fingerprints of E1M1 .. E4M9 as the plain builder (reference.cpp)
- * builds them; it takes about a minute for all 36, so its results are kept
- * here and the fast builder is checked against them.
+ * builds them from the Freedoom release kPinnedFreedoom1; it takes about a
+ * minute for all 36, so its results are kept here and the fast builder is
+ * checked against them.  Another release has other maps: its levels are
+ * built and validated, and the small ones compared with the plain builder
+ * below.
  */
 const uint64_t Expected[36] = {
     0x49e73268d8a69414ULL, 0x3ad61757cc972a3aULL, 0x11ef693199887060ULL,
@@ -57,6 +60,10 @@ const uint64_t Expected[36] = {
 
 TEST_F(FreedoomNodes, EveryLevelBuildsAndValidates)
 {
+    bool pinned = FileHash(FreedoomWad()) == kPinnedFreedoom1;
+    if (!pinned)
+        printf("another Freedoom release: the levels are built and "
+               "validated, not compared with the pinned fingerprints\n");
     for (int e = 1; e <= 4; e++)
         for (int m = 1; m <= 9; m++) {
             SCOPED_TRACE("E" + std::to_string(e) + "M" + std::to_string(m));
@@ -65,7 +72,10 @@ TEST_F(FreedoomNodes, EveryLevelBuildsAndValidates)
             Node *root = RunBuild();
             ASSERT_NE(root, nullptr) << NodesFailure.reason;
             EXPECT_EQ(Validate(root, before), "");
-            EXPECT_EQ(Fingerprint(Entries(root)), Expected[(e - 1) * 9 + m - 1]);
+            if (pinned) {
+                EXPECT_EQ(Fingerprint(Entries(root)),
+                          Expected[(e - 1) * 9 + m - 1]);
+            }
             ForgetBuild(root, before);
             ForgetLevelData();
         }

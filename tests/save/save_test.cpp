@@ -5,6 +5,7 @@
  * refused or fail, which must leave the old file and the level alone.
  */
 #include "save/savecheck.h"
+#include "nodes/nodes.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -45,12 +46,21 @@ struct RoomLevel {
     }
     std::vector<Lump> Lumps(const std::string &name = "E1M1") const
     {
-        return { { name, "" },           { "THINGS", things },
-                 { "LINEDEFS", linedefs }, { "SIDEDEFS", sidedefs },
-                 { "VERTEXES", vertexes }, { "SEGS", segs },
-                 { "SSECTORS", ssectors }, { "NODES", nodes },
-                 { "SECTORS", sectors },   { "REJECT", reject },
-                 { "BLOCKMAP", blockmap } };
+        const std::string *data[LEVEL_ENTRIES];
+        data[ENTRY_THINGS] = &things;
+        data[ENTRY_LINEDEFS] = &linedefs;
+        data[ENTRY_SIDEDEFS] = &sidedefs;
+        data[ENTRY_VERTEXES] = &vertexes;
+        data[ENTRY_SEGS] = &segs;
+        data[ENTRY_SSECTORS] = &ssectors;
+        data[ENTRY_NODES] = &nodes;
+        data[ENTRY_SECTORS] = &sectors;
+        data[ENTRY_REJECT] = &reject;
+        data[ENTRY_BLOCKMAP] = &blockmap;
+        std::vector<Lump> lumps = { { name, "" } };
+        for (int e = 0; e < LEVEL_ENTRIES; e++)
+            lumps.push_back({ LevelEntryNames[e], *data[e] });
+        return lumps;
     }
 };
 
@@ -241,7 +251,7 @@ TEST_F(SaveTest, NodesAreWrittenInPostOrder)
     FILE *f = tmpfile();
     NumNodes = 0;
     SaveNodes(f, root);
-    ForgetNodes(root);
+    FreeNodeTree(root);
     EXPECT_EQ(NumNodes, 2);
     NumNodes = 0;
     rewind(f);

@@ -9,6 +9,7 @@
 #include "display/gfx.h"
 #include "level/leveltest.h"
 #include "level/levels.h"
+#include "save/save.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
 #include "ui/screen_check.h"
@@ -22,15 +23,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-/* The ten data entries of a saved level, in the order the file has them. */
-inline const std::vector<std::string> &LevelEntryNames()
-{
-    static const std::vector<std::string> names = {
-        "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-        "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP" };
-    return names;
-}
 
 /* One entry's bytes as 16-bit words. */
 inline std::vector<int16_t> Words(const std::string &bytes)
@@ -52,10 +44,10 @@ inline ::testing::AssertionResult IsOneLevelPwad(const RawWad &w,
     int32_t at = 12;
     for (size_t i = 0; i < 10; i++) {
         const RawEntry &e = w.dir[i + 1];
-        if (e.name != LevelEntryNames()[i] || e.offset != at)
+        if (e.name != LevelEntryNames[i] || e.offset != at)
             return ::testing::AssertionFailure()
                    << "entry " << i + 1 << " is " << e.name << " at "
-                   << e.offset << ", expected " << LevelEntryNames()[i]
+                   << e.offset << ", expected " << LevelEntryNames[i]
                    << " at " << at;
         at += e.size;
     }

@@ -5,6 +5,7 @@
  * the fatal errors of the commands.
  */
 #include "shell/shelltest.h"
+#include "wad/wads.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST(Commands, DoomLevelsTakeTwoNumbersOrAName)
 {
     std::string dir = MakeTempDir("doom1");
     std::vector<Lump> map05 = {{"MAP05", ""}};
-    for (const char *l : kLevelLumps)
+    for (const char *l : LevelEntryNames)
         map05.push_back({l, ""});
     WriteFileBytes(dir + "/MAP05.WAD", BuildWad("PWAD", map05));
     WriteFileBytes(dir + "/esc.txt", "key Esc\nkey Esc\nkey Esc\n");
@@ -248,7 +249,7 @@ TEST(Commands, WadsNamesTheMainWadAndEachPatch)
 {
     std::string dir = MakeTempDir("wads");
     std::vector<Lump> e2m7 = {{"E2M7", ""}};
-    for (const char *l : kLevelLumps)
+    for (const char *l : LevelEntryNames)
         e2m7.push_back({l, ""});
     WriteFileBytes(dir + "/E2M7.WAD", BuildWad("PWAD", e2m7));
     WriteFileBytes(dir + "/LONGNAMEPATCH.WAD", BuildWad("PWAD", {{"ZALTESTX", "12"}}));

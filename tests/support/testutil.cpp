@@ -152,6 +152,15 @@ std::string MakeTempDir(const char *tag)
     return std::string(buf.data());
 }
 
+uint64_t FileHash(const std::string &path)
+{
+    std::string bytes = ReadFileBytes(path);
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
 std::string ReadFileBytes(const std::string &path)
 {
     std::ifstream f(path, std::ios::binary);

@@ -31,6 +31,10 @@ RunResult RunZal(const std::vector<std::string> &args, const std::string &input,
 std::string MakeTempDir(const char *tag = "t");
 
 std::string ReadFileBytes(const std::string &path);
+/* FNV-1a of a file's bytes: tells which release of a data file is there. */
+uint64_t FileHash(const std::string &path);
+/* The Freedoom 1 release whose results some tests keep (FileHash). */
+inline constexpr uint64_t kPinnedFreedoom1 = 0x6f8433ddb024ad53ull;
 void WriteFileBytes(const std::string &path, const std::string &bytes);
 bool FileExists(const std::string &path);
 
@@ -43,11 +47,8 @@ struct Lump {
 /* The bytes of a WAD: header, the lumps' data in order, then directory. */
 std::string BuildWad(const char *magic, const std::vector<Lump> &lumps);
 
-/* The ten data lumps that follow a level marker, in their order. */
-inline constexpr const char *kLevelLumps[10] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
-};
+/* The ten data lumps that follow a level marker, in their order, are
+   the WAD module's LevelEntryNames (wad/wads.h). */
 
 /* Little-endian pieces for building lump data. */
 std::string Le16(int v);

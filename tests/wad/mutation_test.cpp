@@ -7,6 +7,7 @@
  * or a sanitizer report.
  */
 #include "shell/shelltest.h"
+#include "wad/wads.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ std::vector<Lump> Level(const std::string &marker, char fill)
 {
     std::vector<Lump> lumps = {{marker, ""}};
     for (int i = 0; i < 10; i++)
-        lumps.push_back({kLevelLumps[i], std::string((size_t)(3 + 7 * i), (char)(fill + i))});
+        lumps.push_back({LevelEntryNames[i], std::string((size_t)(3 + 7 * i), (char)(fill + i))});
     return lumps;
 }
 
-std::string MainWad(void)
+std::string MainWadBytes(void)
 {
     std::vector<Lump> lumps = {{"PLAYPAL", std::string(40, '\x11')}};
     for (const Lump &l : Level("E1M1", 'a'))
@@ -151,7 +152,7 @@ protected:
 
 TEST_F(Mutation, ValidFilesRunTheWholeScript)
 {
-    RunResult r = Run(MainWad(), PatchWad());
+    RunResult r = Run(MainWadBytes(), PatchWad());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("   [Updating level E1M2]\n"), std::string::npos);
@@ -160,21 +161,21 @@ TEST_F(Mutation, ValidFilesRunTheWholeScript)
 
 TEST_F(Mutation, DamagedMainWad)
 {
-    std::string good = MainWad(), patch = PatchWad();
+    std::string good = MainWadBytes(), patch = PatchWad();
     for (uint32_t seed = 1; seed <= 60; seed++)
         ExpectCleanEnd(Run(Mutate(good, seed), patch), "main WAD seed " + std::to_string(seed));
 }
 
 TEST_F(Mutation, DamagedPatchWad)
 {
-    std::string good = MainWad(), patch = PatchWad();
+    std::string good = MainWadBytes(), patch = PatchWad();
     for (uint32_t seed = 1001; seed <= 1060; seed++)
         ExpectCleanEnd(Run(good, Mutate(patch, seed)), "patch WAD seed " + std::to_string(seed));
 }
 
 TEST_F(Mutation, TruncatedFiles)
 {
-    std::string good = MainWad(), patch = PatchWad();
+    std::string good = MainWadBytes(), patch = PatchWad();
     /* Inside the header, inside the data, and across the directory. */
     std::vector<size_t> cuts = {0, 1, 4, 8, 11, 12, 13, 40, 100};
     for (size_t at = good.size() - 16 * 24; at < good.size(); at += 13)

@@ -5,6 +5,7 @@
  * byte for byte.
  */
 #include "shell/shelltest.h"
+#include "wad/wads.h"
 
 #include <gtest/gtest.h>
 
@@ -307,7 +308,7 @@ TEST_F(Tools, InsertMakesAPatchWadOfARawFile)
 TEST_F(Tools, BuildWritesTheMasterDirectoryAsANewMainWad)
 {
     std::vector<Lump> patch = {{"E1M1", ""}};
-    for (const char *l : kLevelLumps)
+    for (const char *l : LevelEntryNames)
         patch.push_back({l, std::string("new ") + l});
     patch.push_back({"ZALNEW", "added at the end"});
     WriteFileBytes(dir + "/PATCH.WAD", BuildWad("PWAD", patch));

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <deque>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +22,7 @@ std::vector<Lump> LevelGroup(const std::string &marker, int lumps = 10)
 {
     std::vector<Lump> group = {{marker, ""}};
     for (int i = 0; i < lumps; i++)
-        group.push_back({kLevelLumps[i], marker + "/" + kLevelLumps[i]});
+        group.push_back({LevelEntryNames[i], marker + "/" + LevelEntryNames[i]});
     return group;
 }
 
@@ -236,7 +237,7 @@ TEST_F(Wads, NewLevelIsAddedWithItsLumpsLeavingOtherLevelsAlone)
         std::string out = Output([&] { OpenPatchWad(patch); });
         std::string want = "Loading patch WAD file: " + std::string(patch) + "...\n"
                            "   [Adding new entry " + c.level + "]\n";
-        for (const char *l : kLevelLumps)
+        for (const char *l : LevelEntryNames)
             want += "   [Adding new entry " + std::string(l) + "]\n";
         EXPECT_EQ(out, want + "   [Updating entry PLAYPAL]\n");
         std::vector<MasterEntry *> all = Master();
@@ -252,7 +253,7 @@ TEST_F(Wads, NewLevelIsAddedWithItsLumpsLeavingOtherLevelsAlone)
         MasterEntry *marker = FindMasterDir(MasterDir, c.level);
         ASSERT_EQ(marker, all[before.size()]);
         for (int i = 0; i < 10; i++) {
-            MasterEntry *lump = FindMasterDir(marker, kLevelLumps[i]);
+            MasterEntry *lump = FindMasterDir(marker, LevelEntryNames[i]);
             ASSERT_EQ(lump, all[before.size() + 1 + i]);
             EXPECT_EQ(lump->wad, WadFileList->next);
         }
@@ -370,16 +371,16 @@ TEST_F(Wads, Doom2PatchLevelReplacesOnlyItsGroup)
     MasterEntry *map01 = FindMasterDir(MasterDir, "MAP01");
     ASSERT_NE(map01, nullptr);
     for (int i = 0; i < 10; i++) {
-        MasterEntry *e = FindMasterDir(map01, kLevelLumps[i]);
+        MasterEntry *e = FindMasterDir(map01, LevelEntryNames[i]);
         ASSERT_EQ(e, all[IndexOf("MAP01") + 1 + i]);
         std::string got((size_t)e->entry.size, '\0');
         BasicWadSeek(e->wad, e->entry.offset);
         BasicWadRead(e->wad, &got[0], e->entry.size);
         EXPECT_EQ(got, iwad.substr((size_t)e->entry.offset, (size_t)e->entry.size))
-            << kLevelLumps[i];
+            << LevelEntryNames[i];
         MasterEntry *p = all[map05 + 1 + i];
-        EXPECT_EQ(Name(p), kLevelLumps[i]);
-        EXPECT_EQ(p->entry.size, (int32_t)(std::string("MAP05/") + kLevelLumps[i]).size());
+        EXPECT_EQ(Name(p), LevelEntryNames[i]);
+        EXPECT_EQ(p->entry.size, (int32_t)(std::string("MAP05/") + LevelEntryNames[i]).size());
     }
 }
 
@@ -567,4 +568,94 @@ TEST_F(Wads, CopyAndWriteMoveEveryByteOrFail)
                     "\\*\\*\\* error writing to file \\*\\*\\*");
         fclose(full);
     }
+}
+
+TEST_F(Wads, BackupNamesReplaceTheLastComponentsExtension)
+{
+    struct Case {
+        const char *file, *backup;
+    } cases[] = {
+        {"MYLEVEL.WAD", "MYLEVEL.BAK"},
+        {"LEVELS", "LEVELS.BAK"},
+        {"SUB.D/LEVELS", "SUB.D/LEVELS.BAK"},
+        {"SUB.D\\LEVELS", "SUB.D\\LEVELS.BAK"},
+        {"A.B.WAD", "A.B.BAK"},
+        {"./MINE.WAD", "./MINE.BAK"},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(BackupFileName(c.file), c.backup) << c.file;
+    /* Kept for the run, as WAD records need. */
+    EXPECT_EQ(BackupFileName("X.WAD"), BackupFileName("X.WAD"));
+}
+
+/* The open patch WAD that the target names moves to its backup (an older
+   one replaced) and goes on being read there; a target no open WAD is
+   leaves every file alone. */
+TEST_F(Wads, AnOpenWadMovesToItsBackupAndIsReadThere)
+{
+    OpenMainWad(FreedoomWad());
+    std::string bytes = BuildWad("PWAD", {{"ZALA", "alpha"}});
+    const char *patch = Put("MINE.WAD", bytes);
+    Put("MINE.BAK", "an older backup");
+    const char *other = Put("OTHER.WAD", "not open");
+    Output([&] { OpenPatchWad(patch); });
+    WadFile *record = WadFileList->next;
+    char why[200] = "untouched";
+
+    EXPECT_EQ(MoveOpenWadToBackup(other, why, sizeof why), 1);
+    EXPECT_EQ(ReadFileBytes(other), "not open");
+    EXPECT_EQ(MoveOpenWadToBackup((dir + "/NOSUCH.WAD").c_str(), why, sizeof why), 1);
+    EXPECT_STREQ(record->file_name, patch);
+
+    /* Another spelling of the same file is the same file. */
+    std::string spelt = dir + "/./MINE.WAD";
+    ASSERT_EQ(MoveOpenWadToBackup(spelt.c_str(), why, sizeof why), 1);
+    EXPECT_STREQ(why, "untouched");
+    EXPECT_FALSE(FileExists(patch));
+    EXPECT_EQ(ReadFileBytes(dir + "/MINE.BAK"), bytes);
+    EXPECT_EQ(std::string(record->file_name), dir + "/MINE.BAK");
+    MasterEntry *a = FindMasterDir(MasterDir, "ZALA");
+    ASSERT_NE(a, nullptr);
+    char got[6] = {};
+    BasicWadSeek(a->wad, a->entry.offset);
+    BasicWadRead(a->wad, got, 5);
+    EXPECT_STREQ(got, "alpha");
+}
+
+/* A backup that cannot be made says why and moves nothing: a folder in the
+   backup's place cannot be deleted, and a backup name too long for the
+   file system cannot be renamed to. */
+TEST_F(Wads, ABackupThatCannotBeMadeSaysWhyAndMovesNothing)
+{
+    OpenMainWad(FreedoomWad());
+    std::string bytes = BuildWad("PWAD", {{"ZALA", "alpha"}});
+    struct Case {
+        std::string file, backup, why;
+    } cases[] = {
+        {"LOCKED.WAD", "LOCKED.BAK", "could not delete file \"%s\""},
+        {std::string(252, 'L') + ".W", std::string(252, 'L') + ".BAK",
+         "could not rename \"%t\" to \"%s\""},
+    };
+    mkdir((dir + "/LOCKED.BAK").c_str(), 0755);
+    WriteFileBytes(dir + "/LOCKED.BAK/KEEP", "x");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.substr(0, 12));
+        const char *patch = Put(c.file, bytes);
+        Output([&] { OpenPatchWad(patch); CloseUnusedWadFiles(); });
+        WadFile *record = WadFileList->next;
+        ASSERT_STREQ(record->file_name, patch);
+        char why[1024] = "";
+        EXPECT_EQ(MoveOpenWadToBackup(patch, why, sizeof why), 0);
+        std::string want = c.why;
+        std::string backup = dir + "/" + c.backup;
+        want.replace(want.find("%s"), 2, backup);
+        if (want.find("%t") != std::string::npos)
+            want.replace(want.find("%t"), 2, patch);
+        EXPECT_EQ(why, want);
+        EXPECT_EQ(ReadFileBytes(patch), bytes);
+        EXPECT_STREQ(record->file_name, patch);
+        CloseWadFiles();
+        OpenMainWad(FreedoomWad());
+    }
+    EXPECT_TRUE(FileExists(dir + "/LOCKED.BAK/KEEP"));
 }

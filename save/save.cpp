@@ -14,9 +14,10 @@
  * 16-bit fields cannot take, memory) abandons it: the old file stays as it
  * was, the level keeps the user's changes, and a notice says why.
  */
-#include "level/levels.h"
+#include "save/save.h"
 #include "diagnostics/diagnostics.h"
 #include "display/gfx.h"
+#include "level/levels.h"
 #include "memory/memory.h"
 #include "nodes/nodes.h"
 #include "objects/objects.h"
@@ -157,17 +158,7 @@ static void CopyEntry(const MasterEntry *old)
 /* The file's entries                                                  */
 /* ------------------------------------------------------------------ */
 
-/* The ten data entries, in the order of the file. */
-enum {
-    E_THINGS, E_LINEDEFS, E_SIDEDEFS, E_VERTEXES, E_SEGS, E_SSECTORS,
-    E_NODES, E_SECTORS, E_REJECT, E_BLOCKMAP, E_COUNT
-};
-static const char *const EntryNames[E_COUNT] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"
-};
-
-static int32_t EntryOffset[E_COUNT], EntrySize[E_COUNT];
+static int32_t EntryOffset[LEVEL_ENTRIES], EntrySize[LEVEL_ENTRIES];
 
 static void BeginEntry(int e)
 {
@@ -184,16 +175,16 @@ static void EndEntry(int e)
  * the order of the file; an entry out of place is looked up by name after
  * the marker, and one the level lacks is copied as nothing.
  */
-static MasterEntry *OldEntries[E_COUNT];
+static MasterEntry *OldEntries[LEVEL_ENTRIES];
 
 static void FindOldEntries(void)
 {
     MasterEntry *walk = Level->next;
-    for (int e = 0; e < E_COUNT; e++) {
-        if (walk != nullptr && strncmp(walk->entry.name, EntryNames[e], 8) == 0)
+    for (int e = 0; e < LEVEL_ENTRIES; e++) {
+        if (walk != nullptr && strncmp(walk->entry.name, LevelEntryNames[e], 8) == 0)
             OldEntries[e] = walk;
         else
-            OldEntries[e] = FindMasterDir(Level->next, EntryNames[e]);
+            OldEntries[e] = FindMasterDir(Level->next, LevelEntryNames[e]);
         if (walk != nullptr)
             walk = walk->next;
     }
@@ -205,75 +196,22 @@ static int DerivedEntriesMissing(void)
 {
     if (NumLineDefs <= 0)
         return 0;
-    for (int e : { E_SEGS, E_SSECTORS, E_NODES, E_BLOCKMAP })
+    for (int e : { ENTRY_SEGS, ENTRY_SSECTORS, ENTRY_NODES, ENTRY_BLOCKMAP })
         if (OldEntries[e] == nullptr || OldEntries[e]->entry.size <= 0)
             return 1;
     return 0;
 }
 
-static void WriteThings(void)
+/* One of the level's arrays from memory, record by record. */
+static void WriteArray(ObjectKind kind)
 {
-    ObjectsNeeded(KIND_THING, 0);
-    for (int16_t i = 0; i < NumThings; i++) {
-        const Thing &t = Things[i];
-        Put16(t.x);
-        Put16(t.y);
-        Put16(t.angle);
-        Put16(t.type);
-        Put16(t.flags);
-    }
-}
-
-static void WriteLineDefs(void)
-{
-    ObjectsNeeded(KIND_LINEDEF, 0);
-    for (int16_t i = 0; i < NumLineDefs; i++) {
-        const LineDef &ld = LineDefs[i];
-        Put16(ld.start_vertex);
-        Put16(ld.end_vertex);
-        Put16(ld.flags);
-        Put16(ld.type);
-        Put16(ld.tag);
-        Put16(ld.first_sidedef);
-        Put16(ld.second_sidedef);
-    }
-}
-
-static void WriteSideDefs(void)
-{
-    ObjectsNeeded(KIND_SIDEDEF, 0);
-    for (int16_t i = 0; i < NumSideDefs; i++) {
-        const SideDef &sd = SideDefs[i];
-        Put16(sd.x_offset);
-        Put16(sd.y_offset);
-        PutName(sd.upper_texture);
-        PutName(sd.lower_texture);
-        PutName(sd.normal_texture);
-        Put16(sd.sector);
-    }
-}
-
-static void WriteVertexes(void)
-{
-    ObjectsNeeded(KIND_VERTEX, 0);
-    for (int16_t i = 0; i < NumVertexes; i++) {
-        Put16(Vertexes[i].x);
-        Put16(Vertexes[i].y);
-    }
-}
-
-static void WriteSectors(void)
-{
-    ObjectsNeeded(KIND_SECTOR, 0);
-    for (int16_t i = 0; i < NumSectors; i++) {
-        const Sector &s = Sectors[i];
-        Put16(s.floor_height);
-        Put16(s.ceiling_height);
-        PutName(s.floor_texture);
-        PutName(s.ceiling_texture);
-        Put16(s.light);
-        Put16(s.type);
-        Put16(s.tag);
+    ObjectsNeeded(kind, 0);
+    const LevelArray &a = *LevelArrayOf(kind);
+    const uint8_t *array = (const uint8_t *)LevelArrayData(a);
+    for (int16_t i = 0; i < *a.count; i++) {
+        uint8_t b[32];
+        EncodeLevelRecord(a, b, array + (size_t)i * a.record_size);
+        PutBytes(b, a.record_size);
     }
 }
 
@@ -332,17 +270,6 @@ void SaveNodes(FILE *file, Node *node)
     WriteBytes(file, b, sizeof b);
     node->number = NumNodes;
     NumNodes++;
-}
-
-void ForgetNodes(Node *node)
-{
-    if (node == nullptr)
-        return;
-    if (!(node->right_child & SSECTOR_BIT))
-        ForgetNodes(node->right_node);
-    if (!(node->left_child & SSECTOR_BIT))
-        ForgetNodes(node->left_node);
-    FreeMemory(node);
 }
 
 /* The number of Nodes of the tree, counted without the 16-bit limit. */
@@ -634,65 +561,140 @@ static void DropSplitVertices(int16_t count)
 /* Releases whatever a save left built when it stopped. */
 static void ForgetBuild(Seg *firstlist)
 {
-    while (firstlist != nullptr) {
-        Seg *next = firstlist->next;
-        FreeMemory(firstlist);
-        firstlist = next;
-    }
-    while (Segs != nullptr) {
-        Seg *next = Segs->next;
-        FreeMemory(Segs);
-        Segs = next;
-    }
-    LastSeg = nullptr;
-    while (SSectors != nullptr) {
-        SSector *next = SSectors->next;
-        FreeMemory(SSectors);
-        SSectors = next;
-    }
-    LastSSector = nullptr;
-    ForgetNodes(Nodes);
+    FreeSegList(firstlist);
+    FreeSegList(Segs);
+    Segs = LastSeg = nullptr;
+    FreeSSectorList(SSectors);
+    SSectors = LastSSector = nullptr;
+    FreeNodeTree(Nodes);
     Nodes = nullptr;
     NumSegs = 0;
     NumSSectors = 0;
     NumNodes = 0;
 }
 
-/*
- * An open WAD still read under the name about to be replaced would, once
- * the new file is merged, be read at the old directory's offsets: it is
- * moved to its backup name first (as choosing the file name does), and
- * keeps being read there.  0 when that cannot be done.
- */
-static int MoveOpenWadAside(const char *outfile)
-{
-    for (WadFile *wad = WadFileList; wad != nullptr; wad = wad->next) {
-        if (strcmp(wad->file_name, outfile) != 0 || wad->stream == nullptr
-            || !SysFileSame(outfile, wad->stream))
-            continue;
-        std::string backup = outfile;
-        size_t dot = backup.rfind('.');
-        size_t slash = backup.find_last_of("/\\");
-        if (dot != std::string::npos
-            && (slash == std::string::npos || dot > slash))
-            backup.erase(dot);
-        backup += ".BAK";
-        if (SysFileRename(outfile, backup.c_str()) != 0) {
-            SysFileRemove(backup.c_str());
-            if (SysFileRename(outfile, backup.c_str()) != 0)
-                return 0;
-        }
-        /* The stream stays open on the same file, now the backup. */
-        wad->file_name = KeepFileName(backup.c_str());
-    }
-    return 1;
-}
-
 /* Set while the level is written for a test play: rebuilt without asking,
    never merged, the change flags left as they are. */
 static int ForPlay;
 
-/* The file's bytes from the header to the directory: steps 4 to 15. */
+/*
+ * Builds the BLOCKMAP (first: one too big for its offsets refuses at once)
+ * and the nodes, leaving the Segs, SSectors and Nodes chains for the
+ * writers, and the builder's doubts in errld on the screen.  Refuses a
+ * level the builder or the 16-bit fields cannot take.  Returns the
+ * BLOCKMAP's word count; the caller frees *blockmap and, should the save
+ * stop, *firstlist.
+ */
+static int32_t RebuildDerivedData(Seg **firstlist, uint16_t **blockmap)
+{
+    CheckRebuildRange();
+    int32_t bmwords = 0;
+    *blockmap = BuildBlockMap(&bmwords);
+    if (bmwords > MaxBlockMapWords)
+        Refuse("the BLOCKMAP needs %d words; its offsets reach %d",
+               (int)bmwords, (int)MaxBlockMapWords);
+
+    DrawRebuildBox(0, "Rebuilding the NODES...", 1);
+    Segs = LastSeg = nullptr;
+    NumSegs = 0;
+    SSectors = LastSSector = nullptr;
+    NumSSectors = 0;
+    *firstlist = CreateFirstSegList();
+    if (*firstlist == nullptr)
+        AbandonWith(NodesFailure.reason);
+    ShowProgress(KIND_VERTEX);
+    ShowProgress(KIND_SIDEDEF);
+    ObjectsNeeded(KIND_VERTEX, 0);
+    ForgetSelection(&errld);
+    Seg *list = *firstlist;
+    *firstlist = nullptr;               /* the builder owns it now */
+    Nodes = CreateNodes(list);
+    if (Nodes == nullptr) {
+        if (NodesFailure.linedef >= 0
+            && strchr(NodesFailure.reason, '#') == nullptr)
+            Refuse("%s (LineDef #%d)", NodesFailure.reason,
+                   NodesFailure.linedef);
+        AbandonWith(NodesFailure.reason);
+    }
+    SetMeter(0, 1.0f);
+    if (errld != nullptr) {
+        HideMousePointerIfUsed();
+        DrawScreenBox3D(0, 130, 203, ScrMaxY);
+        DrawScreenText(10, 138, "Suspicious LineDefs:");
+        int16_t y = 153;
+        for (SelectionList cur = errld; cur && y < ScrMaxY - 12;
+             cur = cur->next, y = (int16_t)(y + 10))
+            DrawScreenText(40, y, "#%d", cur->objnum);
+        ShowMousePointerIfUsed();
+    }
+    /* The builder keeps to 16-bit counts; a count past them would be
+       written wrapped and the level silently broken. */
+    int32_t segs = 0, ssectors = 0, nodes = CountNodes(Nodes);
+    for (Seg *s = Segs; s; s = s->next)
+        segs++;
+    for (SSector *s = SSectors; s; s = s->next)
+        ssectors++;
+    if (segs > MaxCount)
+        Refuse("the nodes need %d Segs, more than %d", (int)segs,
+               (int)MaxCount);
+    if (ssectors > MaxCount)
+        Refuse("the nodes need %d SSectors, more than %d", (int)ssectors,
+               (int)MaxCount);
+    if (nodes > MaxCount)
+        Refuse("the nodes need %d Nodes, more than %d", (int)nodes,
+               (int)MaxCount);
+    return bmwords;
+}
+
+/* The directory of the marker and the ten entries, then its offset into
+   the header; the file is closed, a late write failure fatal. */
+static void WriteDirectory(void)
+{
+    int32_t diroffset = (int32_t)OutPos;
+    Put32(12);
+    Put32(0);
+    PutName(Level->entry.name);
+    for (int e = 0; e < LEVEL_ENTRIES; e++) {
+        char name[8] = {};
+        memcpy(name, LevelEntryNames[e], strlen(LevelEntryNames[e]));
+        Put32(EntryOffset[e]);
+        Put32(EntrySize[e]);
+        PutName(name);
+    }
+    Flush();
+    if (fseek(Out, 8, SEEK_SET) != 0)
+        ProgError("error writing to file");
+    uint8_t b[4];
+    PutLe32(b, diroffset);
+    WriteBytes(Out, b, 4);
+    FILE *f = Out;
+    Out = nullptr;
+    /* A full disk may only show when the last bytes go out. */
+    if (fflush(f) != 0) {
+        fclose(f);
+        ProgError("error writing to file");
+    }
+    if (fclose(f) != 0)
+        ProgError("error writing to file");
+}
+
+/* One entry: what write() puts, or a copy of the level's old one. */
+template <class Write>
+static void WriteEntry(int e, bool fresh, Write write)
+{
+    BeginEntry(e);
+    if (fresh)
+        write();
+    else
+        CopyEntry(OldEntries[e]);
+    EndEntry(e);
+}
+
+/*
+ * The whole file: the header, the ten entries in the order of the file
+ * (the derived ones rebuilt or copied), the directory.  *rebuilt says
+ * whether the derived data was rebuilt.
+ */
 static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
                            uint16_t **blockmap)
 {
@@ -700,13 +702,11 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
         Refuse("no level is loaded");
     /* Header with a place for the directory offset. */
     PutBytes("PWAD", 4);
-    Put32(E_COUNT + 1);
+    Put32(LEVEL_ENTRIES + 1);
     Put32(0);
     FindOldEntries();
 
-    BeginEntry(E_THINGS);
-    WriteThings();
-    EndEntry(E_THINGS);
+    WriteEntry(ENTRY_THINGS, true, [] { WriteArray(KIND_THING); });
 
     ComputeMapBounds();
 
@@ -729,150 +729,34 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
 
     int32_t bmwords = 0;
     if (rebuild) {
-        CheckRebuildRange();
-        /* Built first: a BLOCKMAP too big for its offsets refuses at once. */
-        *blockmap = BuildBlockMap(&bmwords);
-        if (bmwords > MaxBlockMapWords)
-            Refuse("the BLOCKMAP needs %d words; its offsets reach %d",
-                   (int)bmwords, (int)MaxBlockMapWords);
-
-        DrawRebuildBox(0, "Rebuilding the NODES...", 1);
-        Segs = LastSeg = nullptr;
-        NumSegs = 0;
-        SSectors = LastSSector = nullptr;
-        NumSSectors = 0;
-        *firstlist = CreateFirstSegList();
-        if (*firstlist == nullptr)
-            AbandonWith(NodesFailure.reason);
-        ShowProgress(KIND_VERTEX);
-        ShowProgress(KIND_SIDEDEF);
-        ObjectsNeeded(KIND_VERTEX, 0);
-        ForgetSelection(&errld);
-        Seg *list = *firstlist;
-        *firstlist = nullptr;           /* the builder owns it now */
-        Nodes = CreateNodes(list);
-        if (Nodes == nullptr) {
-            if (NodesFailure.linedef >= 0
-                && strchr(NodesFailure.reason, '#') == nullptr)
-                Refuse("%s (LineDef #%d)", NodesFailure.reason,
-                       NodesFailure.linedef);
-            AbandonWith(NodesFailure.reason);
-        }
-        SetMeter(0, 1.0f);
-        if (errld != nullptr) {
-            HideMousePointerIfUsed();
-            DrawScreenBox3D(0, 130, 203, ScrMaxY);
-            DrawScreenText(10, 138, "Suspicious LineDefs:");
-            int16_t y = 153;
-            for (SelectionList cur = errld; cur && y < ScrMaxY - 12;
-                 cur = cur->next, y = (int16_t)(y + 10))
-                DrawScreenText(40, y, "#%d", cur->objnum);
-            ShowMousePointerIfUsed();
-        }
-        /* The builder keeps to 16-bit counts; a count past them would be
-           written wrapped and the level silently broken. */
-        int32_t segs = 0, ssectors = 0, nodes = CountNodes(Nodes);
-        for (Seg *s = Segs; s; s = s->next)
-            segs++;
-        for (SSector *s = SSectors; s; s = s->next)
-            ssectors++;
-        if (segs > MaxCount)
-            Refuse("the nodes need %d Segs, more than %d", (int)segs,
-                   (int)MaxCount);
-        if (ssectors > MaxCount)
-            Refuse("the nodes need %d SSectors, more than %d", (int)ssectors,
-                   (int)MaxCount);
-        if (nodes > MaxCount)
-            Refuse("the nodes need %d Nodes, more than %d", (int)nodes,
-                   (int)MaxCount);
+        bmwords = RebuildDerivedData(firstlist, blockmap);
         *rebuilt = 1;
     }
 
-    BeginEntry(E_LINEDEFS);
-    WriteLineDefs();
-    EndEntry(E_LINEDEFS);
-    BeginEntry(E_SIDEDEFS);
-    WriteSideDefs();
-    EndEntry(E_SIDEDEFS);
-
-    BeginEntry(E_VERTEXES);
-    if (geometry)
-        WriteVertexes();
-    else
-        CopyEntry(OldEntries[E_VERTEXES]);
-    EndEntry(E_VERTEXES);
-
-    if (rebuild) {
-        BeginEntry(E_SEGS);
+    WriteEntry(ENTRY_LINEDEFS, true, [] { WriteArray(KIND_LINEDEF); });
+    WriteEntry(ENTRY_SIDEDEFS, true, [] { WriteArray(KIND_SIDEDEF); });
+    WriteEntry(ENTRY_VERTEXES, geometry, [] { WriteArray(KIND_VERTEX); });
+    WriteEntry(ENTRY_SEGS, rebuild, [] {
         WriteSegs();
         NumSegs = 0;
-        EndEntry(E_SEGS);
-        BeginEntry(E_SSECTORS);
+    });
+    WriteEntry(ENTRY_SSECTORS, rebuild, [] {
         WriteSSectors();
         NumSSectors = 0;
-        EndEntry(E_SSECTORS);
-        BeginEntry(E_NODES);
+    });
+    WriteEntry(ENTRY_NODES, rebuild, [] {
         Flush();
         NumNodes = 0;
         SaveNodes(Out, Nodes);
         OutPos += 28LL * NumNodes;
-        ForgetNodes(Nodes);
+        FreeNodeTree(Nodes);
         Nodes = nullptr;
-        EndEntry(E_NODES);
-    } else {
-        for (int e : { E_SEGS, E_SSECTORS, E_NODES }) {
-            BeginEntry(e);
-            CopyEntry(OldEntries[e]);
-            EndEntry(e);
-        }
-    }
-
-    BeginEntry(E_SECTORS);
-    WriteSectors();
-    EndEntry(E_SECTORS);
-
-    BeginEntry(E_REJECT);
-    if (rebuild)
-        WriteReject();
-    else
-        CopyEntry(OldEntries[E_REJECT]);
-    EndEntry(E_REJECT);
-
-    BeginEntry(E_BLOCKMAP);
-    if (rebuild)
-        WriteBlockMap(*blockmap, bmwords);
-    else
-        CopyEntry(OldEntries[E_BLOCKMAP]);
-    EndEntry(E_BLOCKMAP);
-
-    /* The directory, then its offset into the header. */
-    int32_t diroffset = (int32_t)OutPos;
-    Put32(12);
-    Put32(0);
-    PutName(Level->entry.name);
-    for (int e = 0; e < E_COUNT; e++) {
-        char name[8] = {};
-        memcpy(name, EntryNames[e], strlen(EntryNames[e]));
-        Put32(EntryOffset[e]);
-        Put32(EntrySize[e]);
-        PutName(name);
-    }
-    Flush();
-    if (fseek(Out, 8, SEEK_SET) != 0)
-        ProgError("error writing to file");
-    uint8_t b[4];
-    for (int i = 0; i < 4; i++)
-        b[i] = (uint8_t)((uint32_t)diroffset >> (8 * i));
-    WriteBytes(Out, b, 4);
-    FILE *f = Out;
-    Out = nullptr;
-    /* A full disk may only show when the last bytes go out. */
-    if (fflush(f) != 0) {
-        fclose(f);
-        ProgError("error writing to file");
-    }
-    if (fclose(f) != 0)
-        ProgError("error writing to file");
+    });
+    WriteEntry(ENTRY_SECTORS, true, [] { WriteArray(KIND_SECTOR); });
+    WriteEntry(ENTRY_REJECT, rebuild, [] { WriteReject(); });
+    WriteEntry(ENTRY_BLOCKMAP, rebuild,
+               [&] { WriteBlockMap(*blockmap, bmwords); });
+    WriteDirectory();
 }
 
 static int SaveLevelTo(const char *outfile)
@@ -899,8 +783,9 @@ static int SaveLevelTo(const char *outfile)
         FatalErrorTrap = TrapFatalError;
         try {
             WriteLevelFile(&rebuilt, &firstlist, &blockmap);
-            if (!ForPlay && !MoveOpenWadAside(outfile))
-                Refuse("could not move the open \"%s\" aside", outfile);
+            char why[256];
+            if (!ForPlay && !MoveOpenWadToBackup(outfile, why, sizeof why))
+                AbandonWith(why);
             if (SysFileRename(OutTemp, outfile) != 0)
                 Refuse("Unable to open file \"%s\"", outfile);
         } catch (const SaveAbandoned &a) {

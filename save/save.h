@@ -1,0 +1,37 @@
+/*
+ * save.h -- writing the edited level as a patch WAD of that one level,
+ * with the nodes, REJECT and BLOCKMAP rebuilt from its geometry.
+ */
+#ifndef ZAL_SAVE_SAVE_H
+#define ZAL_SAVE_SAVE_H
+
+#include "zal.h"
+
+/*
+ * Writes the level as a patch WAD holding just it (rebuilding NODES,
+ * REJECT and BLOCKMAP when the map changed and the user agrees, or at once
+ * when Expert) and merges that file into the master directory.  The file is
+ * written beside outfile and renamed into place when complete: a save that
+ * fails or is refused leaves the old file and the level as they were and
+ * says why in a notice.  The caller keeps its buffer.
+ */
+void SaveLevelData(const char *outfile);
+/*
+ * Writes the level to outfile as SaveLevelData does, but for a test play:
+ * always rebuilt, without a question, and neither merged into the master
+ * directory nor clearing the change flags.  Returns 1, or 0 after a
+ * notice saying why the level cannot be played.
+ */
+int SaveLevelForPlay(const char *outfile);
+/* Writes the Node tree in post-order, numbering Nodes from NumNodes on. */
+void SaveNodes(FILE *file, Node *node);
+/*
+ * The BLOCKMAP entry, as 16-bit words, of the LineDefs over the map bounds
+ * MapMinX .. MapMaxY, which must span less than 32768 units and leave the
+ * origin within 16 bits; its word count goes to *nwords (offsets past
+ * 65535 then wrap: the caller refuses such a count).  Free the block with
+ * FreeFarMemory.
+ */
+uint16_t *BuildBlockMap(int32_t *nwords);
+
+#endif /* ZAL_SAVE_SAVE_H */
