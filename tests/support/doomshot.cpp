@@ -12,6 +12,7 @@
 #include "memory/memory.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
+#include "save/save.h"
 #include "vocabulary/vocabulary.h"
 #include "wad/wads.h"
 
