@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.." || exit 2
 # The modules from the bottom up; a header may include only those before
 # its own.
 LAYERS="platform diagnostics memory wad display ui level vocabulary objects
-nodes save textures editobj editor shell"
+nodes save textures render editobj editor shell"
 
 status=0
 fail() {

@@ -1,0 +1,148 @@
+/*
+ * counts_test.cpp -- the preview's scene and counts on Freedoom's levels:
+ * the camera placed by the level's own geometry, the counts of a view
+ * the same whether drawn or only counted, on any thread, and levels that
+ * cannot be drawn refused with a reason.
+ */
+#include "zal.h"
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "render/render.h"
+#include "wad/wads.h"
+#include "support/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+void Load(const char *iwad, int16_t episode, int16_t mission)
+{
+    ForgetView();
+    ForgetLevelData();
+    CloseWadFiles();
+    OpenMainWad(iwad);
+    ReadLevelData(episode, mission);
+}
+
+/* The first Player 1 start of the level in memory. */
+bool PlayerStart(int *x, int *y, int *angle)
+{
+    ObjectsNeeded(KIND_THING, 0);
+    for (int i = 0; i < NumThings; i++)
+        if (Things[i].type == 1) {
+            *x = Things[i].x;
+            *y = Things[i].y;
+            *angle = Things[i].angle;
+            return true;
+        }
+    return false;
+}
+
+bool SameCounts(const ViewCounts &a, const ViewCounts &b)
+{
+    return a.visplanes == b.visplanes && a.drawsegs == b.drawsegs
+           && a.vissprites == b.vissprites && a.solidsegs == b.solidsegs;
+}
+
+TEST(RenderCounts, CameraStandsOnTheFloorFacingTheRoundedAngle)
+{
+    Load(FreedoomWad(), 1, 1);
+    const char *why = nullptr;
+    ASSERT_TRUE(PrepareView(&why)) << why;
+    int x, y, a;
+    ASSERT_TRUE(PlayerStart(&x, &y, &a));
+    ViewCamera cam;
+    ASSERT_TRUE(CameraAt(x, y, 89, &cam));
+    EXPECT_EQ(cam.x, x * 65536);
+    EXPECT_EQ(cam.y, y * 65536);
+    EXPECT_EQ(cam.z, ViewFloorAt(cam.x, cam.y) + 41 * 65536);
+    /* 89 degrees rounds down to 45, as the game rounds a Thing's angle. */
+    EXPECT_EQ(cam.angle, 0x20000000u);
+    ASSERT_TRUE(CameraAt(x, y, 90, &cam));
+    EXPECT_EQ(cam.angle, 0x40000000u);
+    /* Far outside the map there is no Sector to stand in. */
+    EXPECT_FALSE(CameraAt(MapMaxX + 1000, MapMaxY + 1000, 0, &cam));
+}
+
+TEST(RenderCounts, CountsAgreeDrawnOrNotAndOnEveryThread)
+{
+    Load(FreedoomWad(), 1, 5);
+    const char *why = nullptr;
+    ASSERT_TRUE(PrepareView(&why)) << why;
+    int x, y, a;
+    ASSERT_TRUE(PlayerStart(&x, &y, &a));
+    std::vector<ViewCamera> cams;
+    for (int angle = 0; angle < 360; angle += 45) {
+        ViewCamera cam;
+        ASSERT_TRUE(CameraAt(x, y, angle, &cam));
+        cams.push_back(cam);
+    }
+    std::vector<ViewCounts> drawn(cams.size());
+    std::vector<uint8_t> pixels(320 * 200);
+    for (size_t i = 0; i < cams.size(); i++) {
+        RenderView(&cams[i], pixels.data(), 320, 200, &drawn[i]);
+        ViewCounts counted;
+        CountView(&cams[i], &counted);
+        EXPECT_TRUE(SameCounts(drawn[i], counted)) << "view " << i;
+        /* Something is always in sight, and the two screen edges are
+           always walled off. */
+        EXPECT_GT(counted.drawsegs, 0);
+        EXPECT_GT(counted.visplanes, 0);
+        EXPECT_GE(counted.solidsegs, 2);
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; round++)
+                for (size_t i = 0; i < cams.size(); i++) {
+                    ViewCounts c;
+                    CountView(&cams[i], &c);
+                    if (!SameCounts(c, drawn[i]))
+                        wrong[(size_t)t]++;
+                }
+        });
+    for (auto &th : threads)
+        th.join();
+    for (int t = 0; t < 4; t++)
+        EXPECT_EQ(wrong[(size_t)t], 0) << "thread " << t;
+}
+
+TEST(RenderCounts, LevelLeftAsItWas)
+{
+    Load(FreedoomWad(), 1, 2);
+    int16_t vertices = NumVertexes;
+    MadeChanges = 0;
+    MadeMapChanges = 0;
+    const char *why = nullptr;
+    ASSERT_TRUE(PrepareView(&why)) << why;
+    EXPECT_EQ(NumVertexes, vertices);
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 0);
+    EXPECT_EQ(Segs, nullptr);
+    EXPECT_EQ(SSectors, nullptr);
+}
+
+TEST(RenderCounts, EmptyLevelIsRefusedWithAReason)
+{
+    ForgetView();
+    ForgetLevelData();
+    CloseWadFiles();
+    OpenMainWad(FreedoomWad());
+    const char *why = nullptr;
+    EXPECT_FALSE(PrepareView(&why));
+    ASSERT_NE(why, nullptr);
+    EXPECT_NE(std::string(why), "");
+    ViewCamera cam;
+    EXPECT_FALSE(CameraAt(0, 0, 0, &cam));
+    /* Counting or drawing without a scene draws black and counts none. */
+    cam = ViewCamera{ 0, 0, 41 << 16, 0, 0 };
+    ViewCounts c;
+    CountView(&cam, &c);
+    EXPECT_EQ(c.drawsegs, 0);
+}
+
+}  // namespace
