@@ -492,15 +492,6 @@ static const struct { int16_t type, height; } Hanging[] = {
 /* The nodes                                                           */
 /* ------------------------------------------------------------------ */
 
-static void FreeNodeTree(Node *n)
-{
-    if (n == nullptr)
-        return;
-    FreeNodeTree(n->right_node);
-    FreeNodeTree(n->left_node);
-    FreeMemory(n);
-}
-
 static void FreeChains(void)
 {
     while (Segs) {
