@@ -268,6 +268,7 @@ struct Frame {
     std::vector<uint16_t> planerows;    /* top then bottom, width + 2 each */
     std::vector<VisSprite> sprites;
     std::vector<int> sectorseen;
+    std::vector<int> light;     /* each Sector's light at the frame's tic */
     int      seenmark;
     std::vector<int> spanstart;
 
@@ -504,7 +505,7 @@ static void MaskedTextureColumn(const Frame &f, int t, int col,
 static int WallLight(const Frame &f, const RSeg &seg, int sector)
 {
     const RScene &s = *f.sc;
-    int light = (s.sectors[(size_t)sector].light >> 4);
+    int light = f.light[(size_t)sector] >> 4;
     const RVertex &a = s.vertices[(size_t)seg.v1], &b = s.vertices[(size_t)seg.v2];
     if (a.y == b.y)
         light--;
@@ -722,9 +723,9 @@ static void StoreWallRange(Frame &f, int start, int stop)
             && s.skyflat >= 0)
             worldtop = worldhigh;
         markfloor = worldlow != worldbottom || back->floorpic != front.floorpic
-                    || back->light != front.light;
+                    || f.light[(size_t)seg.back] != f.light[(size_t)f.frontsector];
         markceiling = worldhigh != worldtop || back->ceilpic != front.ceilpic
-                      || back->light != front.light;
+                      || f.light[(size_t)seg.back] != f.light[(size_t)f.frontsector];
         if (back->ceilh <= front.floorh || back->floorh >= front.ceilh)
             markceiling = markfloor = true;
         if (worldhigh < worldtop) {
@@ -1073,7 +1074,8 @@ static void AddLine(Frame &f, int segnum)
     /* Nothing changes across it: no wall at all. */
     if (back.ceilh == front.ceilh && back.floorh == front.floorh
         && back.ceilpic == front.ceilpic && back.floorpic == front.floorpic
-        && back.light == front.light && s.sides[(size_t)seg.side].mid == 0)
+        && f.light[(size_t)seg.back] == f.light[(size_t)f.frontsector]
+        && s.sides[(size_t)seg.side].mid == 0)
         return;
     ClipPassWall(f, x1, x2 - 1);
 }
@@ -1234,7 +1236,7 @@ static void AddSprites(Frame &f, int sector)
         return;
     f.sectorseen[(size_t)sector] = f.seenmark;
     const RScene &s = *f.sc;
-    int light = std::clamp(s.sectors[(size_t)sector].light >> 4, 0,
+    int light = std::clamp(f.light[(size_t)sector] >> 4, 0,
                            LIGHT_LEVELS - 1);
     /* A Sector lists its Things newest first. */
     for (size_t i = s.things.size(); i-- > 0;)
@@ -1249,10 +1251,10 @@ static void Subsector(Frame &f, int num)
     f.frontsector = sub.sector;
     const RSector &sec = s.sectors[(size_t)sub.sector];
     f.floorplane = sec.floorh < f.viewz
-                       ? FindPlane(f, sec.floorh, sec.floorpic, sec.light) : -1;
+                       ? FindPlane(f, sec.floorh, sec.floorpic, f.light[(size_t)sub.sector]) : -1;
     f.ceilingplane = sec.ceilh > f.viewz
                              || (sec.ceilpic == s.skyflat && s.skyflat >= 0)
-                         ? FindPlane(f, sec.ceilh, sec.ceilpic, sec.light)
+                         ? FindPlane(f, sec.ceilh, sec.ceilpic, f.light[(size_t)sub.sector])
                          : -1;
     AddSprites(f, sub.sector);
     for (int i = 0; i < sub.count; i++)
@@ -1480,6 +1482,45 @@ static void DrawMasked(Frame &f)
 /* Frames                                                              */
 /* ------------------------------------------------------------------ */
 
+/*
+ * A Sector's light after tic + 1 tics of the game, for the lights that
+ * change the same way in every game: the strobes that blink in step (dark
+ * for darktime tics, bright for 5, starting dark on the first tic) and
+ * the glow (8 a tic down to the darkest neighbour and back up).  Lights
+ * that change at random keep their level.
+ */
+static int SectorLightAt(const RSector &sec, int tic)
+{
+    int runs = tic + 1;
+    switch (sec.lightkind) {
+    case LIGHT_STROBE: {
+        int period = sec.darktime + 5;
+        return (runs - 1) % period < sec.darktime ? sec.minlight : sec.maxlight;
+    }
+    case LIGHT_GLOW: {
+        int light = sec.maxlight, dir = -1;
+        for (int i = 0; i < runs; i++) {
+            if (dir < 0) {
+                light -= 8;
+                if (light <= sec.minlight) {
+                    light += 8;
+                    dir = 1;
+                }
+            } else {
+                light += 8;
+                if (light >= sec.maxlight) {
+                    light -= 8;
+                    dir = -1;
+                }
+            }
+        }
+        return light;
+    }
+    default:
+        return sec.light;
+    }
+}
+
 static void SetUpFrame(Frame &f, const ViewCamera *cam, const ViewSize *vs,
                        bool draw, uint8_t *out)
 {
@@ -1520,6 +1561,9 @@ static void SetUpFrame(Frame &f, const ViewCamera *cam, const ViewSize *vs,
         f.seenmark = 0;
     }
     f.seenmark++;
+    f.light.resize(s.sectors.size());
+    for (size_t i = 0; i < s.sectors.size(); i++)
+        f.light[i] = SectorLightAt(s.sectors[i], f.tic);
     f.spanstart.assign((size_t)H, 0);
     Angle a = (f.viewangle - ANG90) >> FINE_SHIFT;
     f.basexscale = FixedDiv(FineCosine[a], vs->centerxfrac);

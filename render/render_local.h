@@ -49,10 +49,15 @@ static inline int32_t Wrap(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 
 struct RVertex { Fixed x, y; };
 
+enum { LIGHT_STEADY, LIGHT_STROBE, LIGHT_GLOW };
+
 struct RSector {
     Fixed floorh, ceilh;
     int   floorpic, ceilpic;    /* flat numbers; -1 missing */
     int   light;
+    int   lightkind;            /* LIGHT_ */
+    int   minlight, maxlight;   /* the range a changing light runs through */
+    int   darktime;             /* tics a strobe stays dark */
 };
 
 struct RSide {

@@ -12,6 +12,7 @@
 #include "vocabulary/vocabulary.h"
 #include "wad/wads.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -603,6 +604,50 @@ static const char *BuildNodes(void)
 }
 
 /* ------------------------------------------------------------------ */
+/* Lights that change                                                  */
+/* ------------------------------------------------------------------ */
+
+/*
+ * The Sector types whose light the game changes in step in every game:
+ * the strobes blinking together (12 slow, 13 fast) and the glow (8).  They
+ * run between the Sector's light and the darkest light of the Sectors
+ * beyond its two-sided LineDefs (none darker: 0 for a strobe).
+ */
+static void FindChangingLights(void)
+{
+    RScene &s = TheScene;
+    ObjectsNeeded(KIND_SECTOR, 0);
+    std::vector<int> types((size_t)NumSectors);
+    for (int i = 0; i < NumSectors; i++)
+        types[(size_t)i] = Sectors[i].type;
+    std::vector<int> darkest(s.sectors.size());
+    for (size_t i = 0; i < s.sectors.size(); i++)
+        darkest[i] = s.sectors[i].light;
+    for (const RLine &ld : s.lines) {
+        if (!(ld.flags & 4) || ld.side[0] < 0 || ld.side[1] < 0)
+            continue;
+        int a = s.sides[(size_t)ld.side[0]].sector;
+        int b = s.sides[(size_t)ld.side[1]].sector;
+        darkest[(size_t)a] = std::min(darkest[(size_t)a], s.sectors[(size_t)b].light);
+        darkest[(size_t)b] = std::min(darkest[(size_t)b], s.sectors[(size_t)a].light);
+    }
+    for (size_t i = 0; i < s.sectors.size(); i++) {
+        RSector &r = s.sectors[i];
+        int type = types[i];
+        if (type == 12 || type == 13) {
+            r.lightkind = LIGHT_STROBE;
+            r.darktime = type == 12 ? 35 : 15;
+            r.maxlight = r.light;
+            r.minlight = darkest[i] == r.light ? 0 : darkest[i];
+        } else if (type == 8) {
+            r.lightkind = LIGHT_GLOW;
+            r.maxlight = r.light;
+            r.minlight = darkest[i];
+        }
+    }
+}
+
+/* ------------------------------------------------------------------ */
 /* PrepareView                                                         */
 /* ------------------------------------------------------------------ */
 
@@ -706,8 +751,12 @@ bool PrepareView(const char **why)
         r.floorpic = FlatNumber(sec.floor_texture);
         r.ceilpic = FlatNumber(sec.ceiling_texture);
         r.light = sec.light;
+        r.lightkind = LIGHT_STEADY;
+        r.minlight = r.maxlight = sec.light;
+        r.darktime = 0;
         s.sectors.push_back(r);
     }
+
     for (int i = 0; i < NumSideDefs; i++) {
         const SideDef &sd = SideDefs[i];
         RSide r;
@@ -730,6 +779,8 @@ bool PrepareView(const char **why)
         r.side[1] = RefSideDef(ld.second_sidedef);
         s.lines.push_back(r);
     }
+    FindChangingLights();
+
     /* Segs learn their SideDef and Sectors; a Seg whose side has no
        SideDef (which the builder makes none of) is dropped to none. */
     for (RSeg &g : s.segs) {

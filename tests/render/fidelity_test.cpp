@@ -1,0 +1,99 @@
+/*
+ * fidelity_test.cpp -- the preview against the game itself: Chocolate
+ * Doom's own screenshot of a level's Player 1 start (monsters removed, the
+ * level saved through ZAL so that both draw the same nodes) compared index
+ * by index with the preview from the same spot, leaving out the pistol.
+ * The share of identical pixels of each level is printed.
+ */
+#include "zal.h"
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "render/render.h"
+#include "wad/wads.h"
+#include "support/doomshot.h"
+#include "support/pngfile.h"
+#include "support/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FidelityCase {
+    const char *level;
+    bool doom2;
+};
+
+class Fidelity : public ::testing::TestWithParam<FidelityCase> {};
+
+/* The preview of the level in memory from its Player 1 start. */
+bool PreviewAtStart(int tic, std::vector<uint8_t> *pixels, std::string *why)
+{
+    const char *reason = nullptr;
+    ForgetView();
+    if (!PrepareView(&reason)) {
+        *why = reason ? reason : "PrepareView failed";
+        return false;
+    }
+    ObjectsNeeded(KIND_THING, 0);
+    int x = 0, y = 0, angle = 0;
+    bool found = false;
+    for (int i = 0; i < NumThings; i++)
+        if (Things[i].type == 1) {
+            x = Things[i].x;
+            y = Things[i].y;
+            angle = Things[i].angle;
+            found = true;
+        }
+    if (!found) {
+        *why = "no Player 1 start";
+        return false;
+    }
+    ViewCamera cam;
+    if (!CameraAt(x, y, angle, &cam)) {
+        *why = "the start is outside every Sector";
+        return false;
+    }
+    cam.tic = tic;
+    pixels->assign(kShotWidth * kShotHeight, 0);
+    RenderView(&cam, pixels->data(), kShotWidth, kShotHeight, nullptr);
+    return true;
+}
+
+TEST_P(Fidelity, StartViewMatchesTheGame)
+{
+    const FidelityCase &c = GetParam();
+    const std::string iwad = c.doom2 ? Freedoom2Wad() : FreedoomWad();
+    std::string dir = MakeTempDir("fidelity");
+    std::string pwad = dir + "/STILL.WAD";
+    ASSERT_GE(SaveStillLevel(iwad, c.level, pwad), 0) << c.level;
+    std::vector<uint8_t> preview;
+    std::string why;
+    ASSERT_TRUE(PreviewAtStart(0, &preview, &why)) << why;
+    DoomShot shot = TakeDoomShot(iwad, pwad, c.level, 0);
+    if (!shot.available)
+        GTEST_SKIP() << "Chocolate Doom, xvfb-run or xdotool is missing";
+    ASSERT_TRUE(shot.taken) << shot.why;
+    double share = ShareIdentical(preview, shot.pixels, Playpal0(iwad, pwad));
+    printf("fidelity %s: %.2f %% identical\n", c.level, 100.0 * share);
+    EXPECT_GE(share, 0.95) << c.level;
+    ForgetView();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Freedoom, Fidelity,
+    ::testing::Values(FidelityCase{ "E1M1", false }, FidelityCase{ "E1M2", false },
+                      FidelityCase{ "E1M3", false }, FidelityCase{ "E1M4", false },
+                      FidelityCase{ "E1M5", false }, FidelityCase{ "E1M6", false },
+                      FidelityCase{ "E1M7", false }, FidelityCase{ "E1M8", false },
+                      FidelityCase{ "E1M9", false }, FidelityCase{ "MAP01", true },
+                      FidelityCase{ "MAP02", true }, FidelityCase{ "MAP03", true },
+                      FidelityCase{ "MAP04", true }, FidelityCase{ "MAP05", true }),
+    [](const ::testing::TestParamInfo<FidelityCase> &info) {
+        return std::string(info.param.level);
+    });
+
+}  // namespace
