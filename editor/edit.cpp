@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/keys.h"
 #include "save/save.h"
+#include "render/render.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 
@@ -230,6 +231,28 @@ struct EditorState {
     int           leave;        /* the loop ends after this pass */
 };
 
+/*
+ * The 3D Preview: on the current Thing facing its angle in Things mode,
+ * else at the pointer facing north; the map comes back centred where the
+ * walk ended.
+ */
+static void OpenPreview(EditorState *st)
+{
+    int16_t x = MapX(PointerX), y = MapY(PointerY), angle = 90;
+    if (st->mode == KIND_THING && st->cur >= 0) {
+        ObjectsNeeded(KIND_THING, 0);
+        if (st->cur < NumThings) {
+            x = Things[st->cur].x;
+            y = Things[st->cur].y;
+            angle = Things[st->cur].angle;
+        }
+    }
+    int16_t endx, endy;
+    if (RunPreview(x, y, angle, &endx, &endy))
+        CenterMapAroundCoords(endx, endy);
+    st->redraw = 1;
+}
+
 static int ShiftHeld(int shift)
 {
     return (shift & (SHIFT_LEFT | SHIFT_RIGHT)) != 0;
@@ -404,7 +427,7 @@ static int16_t ModesMenu(int16_t mode)
         'S', 'S', 3,
         "  Next mode         Tab", PCKEY_TAB, 'N', 3,
         "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3,
-        "  3D Preview          3", '3', '3', -1,
+        "  3D Preview          3", '3', '3', 3,
         nullptr);
 }
 
@@ -876,6 +899,8 @@ static void Command(EditorState *st)
     } else if (c == 'I') {
         InfoShown = !InfoShown;
         st->redraw = 1;
+    } else if (c == '3') {
+        OpenPreview(st);
     } else if ((c == '+' || c == '=') && Scale > 1) {
         Zoom(st, -1);
     } else if ((c == '-' || c == '_') && Scale < 20) {

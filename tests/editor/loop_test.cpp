@@ -91,8 +91,9 @@ TEST_F(EditorSession, ModesByEveryKeyAndMenuAndInsertingInEach)
          "key Enter\n", KIND_LINEDEF},
         {"key v\nkey Alt+M\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
          "key Enter\n", KIND_THING},
-        /* 3D Preview returns '3', which is no command. */
-        {"key Alt+M\nkey Up\nkey Enter\n", KIND_THING},
+        /* 3D Preview opens the preview (or a notice off the map); Esc
+           leaves either, in the mode of before. */
+        {"key Alt+M\nkey Up\nkey Enter\nkey Esc\n", KIND_THING},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
@@ -613,7 +614,7 @@ TEST_F(EditorSession, PullDownMenusShowTheirItems)
     EXPECT_TRUE(ItemAt(img, 178, 19, 3, "  Sectors             S", 3));
     EXPECT_TRUE(ItemAt(img, 178, 19, 4, "  Next mode         Tab", 3));
     EXPECT_TRUE(ItemAt(img, 178, 19, 5, "  Last mode   Shift+Tab", 3));
-    EXPECT_TRUE(ItemAt(img, 178, 19, 6, "  3D Preview          3", -1));
+    EXPECT_TRUE(ItemAt(img, 178, 19, 6, "  3D Preview          3", 3));
     EXPECT_FALSE(TextAt(img, 188, 27, "\xFB", BLACK));
 
     /* In Vertices mode the Edit menu has no Preferences and ends a line
@@ -669,8 +670,8 @@ TEST_F(EditorSession, NextAndPreviousWrapAround)
 }
 
 /* Refused commands beep: '+' at scale 1, '-' at 20, Up near the top, an
-   unknown key, an Alt key without a menu, the 3D Preview item, the menu
-   bar's left end, a drag with nothing to drag. */
+   unknown key, an Alt key without a menu, the menu bar's left end, a
+   drag with nothing to drag. */
 TEST_F(EditorSession, RefusedCommandsBeep)
 {
     struct Case {
@@ -687,7 +688,6 @@ TEST_F(EditorSession, RefusedCommandsBeep)
         {4, MouseLine(300, 20, 0) + "key Up\n", 0},
         {4, "key z\nkey F6\nkey Ctrl+a\n", 3},
         {4, "key Alt+x\n", 1},
-        {4, "key Alt+M\nkey 7\n", 1},
         {4, MouseLine(5, 5, 1) + MouseLine(300, 200, 0), 1},
         /* Right-button drag in empty space with nothing current. */
         {4, "key Alt+M\nkey 3\n" + MouseLine(-1, -1, 0), 0},
