@@ -263,6 +263,7 @@ void DisplayHelp(int16_t editmode, int16_t grid)
     DrawScreenText(-1, -1, "Ins   - Insert a new object");
     DrawScreenText(-1, -1, "Del   - Delete the current object");
     DrawScreenText(-1, -1, "Enter - Edit the current/selected object(s)");
+    DrawScreenText(-1, -1, "3     - 3D Preview: the level as the game");
     DrawScreenText(147, 315, "Mouse buttons:");
     if (SwapButtons) {
         DrawScreenText(147, 330, "Left  - Edit the current/selected object(s)");
