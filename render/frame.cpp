@@ -22,9 +22,9 @@
 /* ------------------------------------------------------------------ */
 
 /*
- * Each table holds its function at the middle of each fine step, in 16.16
- * and rounded to the nearest unit, so that no entry is ever exactly 0 and
- * a wall seen edge-on still divides.
+ * Each table holds its function at the middle of each fine step, so that
+ * no entry is ever exactly 0 and a wall seen edge-on still divides: sine
+ * and tangent in 16.16 cut toward zero, the slope's angle rounded.
  */
 static Fixed FineSine[FINE_ANGLES * 5 / 4];
 static const Fixed *FineCosine = FineSine + FINE_ANGLES / 4;
@@ -36,10 +36,10 @@ static void MakeFineTables(void)
 {
     const double turn = 2.0 * M_PI;
     for (int i = 0; i < FINE_ANGLES * 5 / 4; i++)
-        FineSine[i] = (Fixed)std::lround(
+        FineSine[i] = (Fixed)std::trunc(
             FRAC_UNIT * std::sin((i + 0.5) * turn / FINE_ANGLES));
     for (int i = 0; i < FINE_ANGLES / 2; i++)
-        FineTangent[i] = (Fixed)std::llround(
+        FineTangent[i] = (Fixed)std::trunc(
             FRAC_UNIT * std::tan((i - FINE_ANGLES / 4 + 0.5) * turn
                                  / FINE_ANGLES));
     for (int i = 0; i <= SLOPE_RANGE; i++)

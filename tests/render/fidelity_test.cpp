@@ -79,7 +79,7 @@ TEST_P(Fidelity, StartViewMatchesTheGame)
     ASSERT_TRUE(shot.taken) << shot.why;
     double share = ShareIdentical(preview, shot.pixels, Playpal0(iwad, pwad));
     printf("fidelity %s: %.2f %% identical\n", c.level, 100.0 * share);
-    EXPECT_GE(share, 0.95) << c.level;
+    EXPECT_GE(share, 0.99) << c.level;
     ForgetView();
 }
 
