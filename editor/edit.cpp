@@ -9,6 +9,8 @@
  */
 #include "editor/editor.h"
 #include "zal.h"
+#include "editor/editor_local.h"
+#include "editor/editor_testing.h"
 #include "diagnostics/diagnostics.h"
 #include "display/gfx.h"
 #include "editobj/editobj.h"
@@ -208,51 +210,6 @@ char *GetWadFileName(int16_t episode, int16_t mission)
 
 /* ---------------- the editor loop ---------------- */
 
-/* The editor's state for one run of the loop. */
-struct EditorState {
-    int16_t       mode;         /* KIND_THING, _LINEDEF, _VERTEX or _SECTOR */
-    int16_t       cur;          /* object under the pointer, -1 none */
-    int16_t       prev;         /* the current object as last highlighted */
-    int           redraw;       /* the whole screen must be redrawn */
-    int           infopending;  /* the info panel was put off */
-    int           drag;         /* the selection follows the pointer */
-    SelectionList sel;          /* the marked objects */
-    int16_t       grid;         /* 0 or 8 .. 256 */
-    int           box;          /* a selection box is stretched */
-    int16_t       boxx, boxy;   /* its first corner, map units */
-    int           rulers;       /* the pointer has distance rings */
-    uint16_t      key;          /* the command of this pass */
-    int           shift;        /* the shift state read with it */
-    int16_t       buttons;      /* the mouse buttons now */
-    int16_t       oldbuttons;   /* and at the previous pass */
-    int           wheel;        /* wheel clicks not yet turned into zooms */
-    int16_t       episode;      /* the level's numbers (F3 changes them) */
-    int16_t       mission;
-    int           leave;        /* the loop ends after this pass */
-};
-
-/*
- * The 3D Preview: on the current Thing facing its angle in Things mode,
- * else at the pointer facing north; the map comes back centred where the
- * walk ended.
- */
-static void OpenPreview(EditorState *st)
-{
-    int16_t x = MapX(PointerX), y = MapY(PointerY), angle = 90;
-    if (st->mode == KIND_THING && st->cur >= 0) {
-        ObjectsNeeded(KIND_THING, 0);
-        if (st->cur < NumThings) {
-            x = Things[st->cur].x;
-            y = Things[st->cur].y;
-            angle = Things[st->cur].angle;
-        }
-    }
-    int16_t endx, endy;
-    if (RunPreview(x, y, angle, &endx, &endy))
-        CenterMapAroundCoords(endx, endy);
-    st->redraw = 1;
-}
-
 static int ShiftHeld(int shift)
 {
     return (shift & (SHIFT_LEFT | SHIFT_RIGHT)) != 0;
@@ -356,127 +313,144 @@ static void StandardObject(EditorState *st, int16_t x0, int16_t y0)
 
 /* ---------------- the pull-down menus ---------------- */
 
-static int16_t FileMenu(void)
+static bool ForDoom(const EditorState *) { return !GameDoom2; }
+static bool ForDoom2(const EditorState *) { return GameDoom2 != 0; }
+static bool NotInVertices(const EditorState *st) { return st->mode != KIND_VERTEX; }
+static bool InThings(const EditorState *st) { return st->mode == KIND_THING; }
+static bool InLineDefs(const EditorState *st) { return st->mode == KIND_LINEDEF; }
+static bool InVertices(const EditorState *st) { return st->mode == KIND_VERTEX; }
+static bool InSectors(const EditorState *st) { return st->mode == KIND_SECTOR; }
+static bool InfoBarOn(const EditorState *) { return InfoShown != 0; }
+
+/* DOOM II's level names are a character longer; the keys stay aligned. */
+static const EditorMenuItem FileItems[] = {
+    { "Save         F2",   PCKEY_F2,  'S', 1, ForDoom,  nullptr },
+    { "Save          F2",  PCKEY_F2,  'S', 1, ForDoom2, nullptr },
+    { "Save As ExMx F3",   PCKEY_F3,  'A', 6, ForDoom,  nullptr },
+    { "Save As MAPxx F3",  PCKEY_F3,  'A', 6, ForDoom2, nullptr },
+    { "Print          ",   CMD_PRINT, 'P', 1, ForDoom,  nullptr },
+    { "Print           ",  CMD_PRINT, 'P', 1, ForDoom2, nullptr },
+    { "Test play    F7",   PCKEY_F7,  'T', 1, ForDoom,  nullptr },
+    { "Test play     F7",  PCKEY_F7,  'T', 1, ForDoom2, nullptr },
+    { "Quit          Q",   'Q',       'Q', 1, ForDoom,  nullptr },
+    { "Quit           Q",  'Q',       'Q', 1, ForDoom2, nullptr },
+};
+
+static const EditorMenuItem EditItems[] = {
+    { "Copy object(s)      O", 'O',       'C', 1, nullptr,       nullptr },
+    { "Add object        Ins", PCKEY_INS, 'A', 1, nullptr,       nullptr },
+    { "Delete object(s)  Del", PCKEY_DEL, 'D', 1, nullptr,       nullptr },
+    { "Preferences        F5", PCKEY_F5,  'P', 1, NotInVertices, nullptr },
+};
+
+static const EditorMenuItem SearchItems[] = {
+    { "Find/Change       F4", PCKEY_F4,       'F', 1, nullptr, nullptr },
+    { "Repeat last find    ", CMD_FIND_AGAIN, 'R', 1, nullptr, nullptr },
+    { "Next object        N", 'N',            'N', 1, nullptr, nullptr },
+    { "Prev object        P", 'P',            'P', 1, nullptr, nullptr },
+    { "Jump to object...  J", 'J',            'J', 1, nullptr, nullptr },
+};
+
+/* The current mode's item has the check mark in its first place. */
+static const EditorMenuItem ModesItems[] = {
+    { "  Things              T", 'T',             'T', 3, nullptr, InThings },
+    { "  Linedefs+Sidedefs   L", 'L',             'L', 3, nullptr, InLineDefs },
+    { "  Vertexes            V", 'V',             'V', 3, nullptr, InVertices },
+    { "  Sectors             S", 'S',             'S', 3, nullptr, InSectors },
+    { "  Next mode         Tab", PCKEY_TAB,       'N', 3, nullptr, nullptr },
+    { "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3, nullptr, nullptr },
+    { "  3D Preview          3", '3',             '3', 3, nullptr, nullptr },
+};
+
+static const EditorMenuItem HelpItems[] = {
+    { "  Keyboard & mouse  F1", PCKEY_F1,  'K', 3, nullptr, nullptr },
+    { "  Info bar           I", 'I',       'I', 3, nullptr, InfoBarOn },
+    { "  About ZAL...        ", CMD_ABOUT, 'A', 3, nullptr, nullptr },
+};
+
+static void MiscMenu(EditorState *st)
 {
-    /* DOOM II's level names are a character longer; the keys stay aligned. */
-    if (GameDoom2)
-        return PullDownMenu(18, 19,
-                            "Save          F2", PCKEY_F2, 'S', 1,
-                            "Save As MAPxx F3", PCKEY_F3, 'A', 6,
-                            "Print           ", CMD_PRINT, 'P', 1,
-                            "Test play     F7", PCKEY_F7, 'T', 1,
-                            "Quit           Q", 'Q',      'Q', 1,
-                            nullptr);
-    return PullDownMenu(18, 19,
-                        "Save         F2", PCKEY_F2, 'S', 1,
-                        "Save As ExMx F3", PCKEY_F3, 'A', 6,
-                        "Print          ", CMD_PRINT, 'P', 1,
-                        "Test play    F7", PCKEY_F7, 'T', 1,
-                        "Quit          Q", 'Q',      'Q', 1,
-                        nullptr);
+    MiscCommand(st, 1);
 }
 
-static int16_t EditMenu(int16_t mode)
+static void ObjectsMenu(EditorState *st)
 {
-    if (mode == KIND_VERTEX)
-        return PullDownMenu(66, 19,
-                            "Copy object(s)      O", 'O',      'C', 1,
-                            "Add object        Ins", PCKEY_INS, 'A', 1,
-                            "Delete object(s)  Del", PCKEY_DEL, 'D', 1,
-                            nullptr);
-    return PullDownMenu(66, 19,
-                        "Copy object(s)      O", 'O',       'C', 1,
-                        "Add object        Ins", PCKEY_INS, 'A', 1,
-                        "Delete object(s)  Del", PCKEY_DEL, 'D', 1,
-                        "Preferences        F5", PCKEY_F5,  'P', 1,
-                        nullptr);
+    if (PointerY < 20) {
+        PointerX = ScrCenterX;
+        PointerY = ScrCenterY;
+    }
+    StandardObject(st, 282, 19);
 }
 
-static int16_t SearchMenu(void)
+static void CheckMenu(EditorState *)
 {
-    return PullDownMenu(114, 19,
-                        "Find/Change       F4", PCKEY_F4, 'F', 1,
-                        "Repeat last find    ", CMD_FIND_AGAIN, 'R', 1,
-                        "Next object        N", 'N', 'N', 1,
-                        "Prev object        P", 'P', 'P', 1,
-                        "Jump to object...  J", 'J', 'J', 1,
-                        nullptr);
+    CheckLevel(354, 19);
 }
 
-/* A menu text with the check mark (character 251) in its first place. */
-static const char *Checked(char *buf, size_t size, const char *text, int on)
-{
-    snprintf(buf, size, "%s", text);
-    if (on)
-        buf[0] = '\xFB';
-    return buf;
-}
+#define MENU_ITEMS(a) a, sizeof a / sizeof a[0]
 
-static int16_t ModesMenu(int16_t mode)
-{
-    char t[24], l[24], v[24], s[24];
-    return PullDownMenu(
-        178, 19,
-        Checked(t, sizeof t, "  Things              T", mode == KIND_THING),
-        'T', 'T', 3,
-        Checked(l, sizeof l, "  Linedefs+Sidedefs   L", mode == KIND_LINEDEF),
-        'L', 'L', 3,
-        Checked(v, sizeof v, "  Vertexes            V", mode == KIND_VERTEX),
-        'V', 'V', 3,
-        Checked(s, sizeof s, "  Sectors             S", mode == KIND_SECTOR),
-        'S', 'S', 3,
-        "  Next mode         Tab", PCKEY_TAB, 'N', 3,
-        "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3,
-        "  3D Preview          3", '3', '3', 3,
-        nullptr);
-}
+/* The menu bar, left to right. */
+static const EditorMenu Menus[] = {
+    { 0x21, "File",    18,  MENU_ITEMS(FileItems),   nullptr },
+    { 0x12, "Edit",    66,  MENU_ITEMS(EditItems),   nullptr },
+    { 0x1F, "Search",  114, MENU_ITEMS(SearchItems), nullptr },
+    { 0x32, "Modes",   178, MENU_ITEMS(ModesItems),  nullptr },
+    { 0x17, "Misc",    0,   nullptr, 0,              MiscMenu },
+    { 0x18, "Objects", 0,   nullptr, 0,              ObjectsMenu },
+    { 0x2E, "Check",   0,   nullptr, 0,              CheckMenu },
+    { 0x23, "Help",    -1,  MENU_ITEMS(HelpItems),   nullptr },
+};
 
-static int16_t HelpMenu(void)
+#undef MENU_ITEMS
+
+/* Shows a menu's items that apply now and returns the key word of the
+   one chosen, 0 when none. */
+static uint16_t PullDown(const EditorState *st, const EditorMenu *menu)
 {
-    char info[24];
-    return PullDownMenu(ScrMaxX, 19,
-                        "  Keyboard & mouse  F1", PCKEY_F1, 'K', 3,
-                        Checked(info, sizeof info, "  Info bar           I",
-                                InfoShown),
-                        'I', 'I', 3,
-                        "  About ZAL...        ", CMD_ABOUT, 'A', 3,
-                        nullptr);
+    enum { MAX_ITEMS = 16 };
+    const char *texts[MAX_ITEMS];
+    char marked[MAX_ITEMS][32];
+    char hotkeys[MAX_ITEMS];
+    int16_t hilite[MAX_ITEMS];
+    uint16_t keys[MAX_ITEMS];
+    int16_t n = 0;
+    for (size_t i = 0; i < menu->count && n < MAX_ITEMS; i++) {
+        const EditorMenuItem *item = &menu->items[i];
+        if (item->shown != nullptr && !item->shown(st))
+            continue;
+        texts[n] = item->text;
+        if (item->checked != nullptr && item->checked(st)) {
+            /* The check mark is character 251 of the PC's set. */
+            snprintf(marked[n], sizeof marked[n], "%s", item->text);
+            marked[n][0] = '\xFB';
+            texts[n] = marked[n];
+        }
+        hotkeys[n] = item->hotkey;
+        hilite[n] = item->hilite;
+        keys[n] = item->key;
+        n++;
+    }
+    int16_t x = menu->x >= 0 ? menu->x : ScrMaxX;
+    int16_t choice = DisplayMenuArray(x, 19, nullptr, n, hotkeys, texts, hilite);
+    return choice > 0 ? keys[choice - 1] : 0;
 }
 
 /* Opens the menu of an Alt key; the key word becomes its result. */
 static void OpenMenu(EditorState *st)
 {
-    int16_t result = 0;
-    switch (KEY_SCAN(st->key)) {
-    case 0x21: result = FileMenu(); break;
-    case 0x12: result = EditMenu(st->mode); break;
-    case 0x1F: result = SearchMenu(); break;
-    case 0x32: result = ModesMenu(st->mode); break;
-    case 0x17:
-        MiscCommand(st, 1);
-        break;
-    case 0x18:
-        if (PointerY < 20) {
-            PointerX = ScrCenterX;
-            PointerY = ScrCenterY;
-        }
-        StandardObject(st, 282, 19);
-        break;
-    case 0x2E:
-        CheckLevel(354, 19);
-        break;
-    case 0x23: result = HelpMenu(); break;
-    default:
+    const EditorMenu *menu = nullptr;
+    for (const EditorMenu &m : Menus)
+        if (m.scan == KEY_SCAN(st->key))
+            menu = &m;
+    uint16_t result = 0;
+    if (menu == nullptr)
         Beep();
-        break;
-    }
-    st->key = (uint16_t)result;
+    else if (menu->items != nullptr)
+        result = PullDown(st, menu);
+    else
+        menu->act(st);
+    st->key = result;
     st->redraw = 1;
-    if (result == -1) {
-        NotImplemented();
-        st->key = 0;
-        st->redraw = 1;
-    }
 }
 
 
@@ -839,166 +813,259 @@ static void About(void)
            "Free software (GPL 2 or later); manual: README.md in ZAL's sources");
 }
 
-static void Command(EditorState *st)
-{
-    uint16_t key = st->key;
-    int c = CommandChar(key);
-    int ascii = KEY_ASCII(key);
+/* ---------------- the key table ---------------- */
 
-    if (ascii == ASCII_UNDO || ascii == ASCII_REDO) {
-        UndoCommand(st, ascii == ASCII_REDO || ShiftHeld(st->shift));
-    } else if (key == CMD_PRINT) {
-        PrintCommand(st->mode, st->episode, st->mission);
-        st->redraw = 1;
-    } else if (key == CMD_ABOUT) {
-        About();
-        st->redraw = 1;
-    } else if (c == 'Q') {
-        Quit(st);
-    } else if (ascii == 27) {
-        Escape(st);
-    } else if (IsScanOf(key, PCKEY_F1) && ascii == 0) {
-        DisplayHelp(st->mode, st->grid);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_F2) && ascii == 0) {
-        Save(st, 0);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_F3) && ascii == 0) {
-        Save(st, 1);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_F4) && ascii == 0) {
-        if (FindObjects(st->mode, &st->sel, &st->cur)) {
-            st->prev = -1;
-            st->drag = 0;
-            st->box = 0;
-            st->redraw = 1;
-        } else {
-            Beep();
+static void KeyUndo(EditorState *st) { UndoCommand(st, ShiftHeld(st->shift)); }
+static void KeyRedo(EditorState *st) { UndoCommand(st, 1); }
+static void KeyPrint(EditorState *st) { PrintCommand(st->mode, st->episode, st->mission); }
+static void KeyAbout(EditorState *) { About(); }
+static void KeyHelp(EditorState *st) { DisplayHelp(st->mode, st->grid); }
+static void KeySave(EditorState *st) { Save(st, 0); }
+static void KeySaveAs(EditorState *st) { Save(st, 1); }
+static void KeyTestPlay(EditorState *st) { TestPlay(st->episode, st->mission); }
+static void KeyPreferences(EditorState *) { Preferences(-1, -1); }
+static void KeyMisc(EditorState *st) { MiscCommand(st, 0); }
+static void KeyStandardObject(EditorState *st) { StandardObject(st, -1, -1); }
+static void KeyCheck(EditorState *) { CheckLevel(-1, -1); }
+static void KeyInfoBar(EditorState *) { InfoShown = !InfoShown; }
+
+/*
+ * The 3D Preview: on the current Thing facing its angle in Things mode,
+ * else at the pointer facing north; the map comes back centred where the
+ * walk ended.
+ */
+static void OpenPreview(EditorState *st)
+{
+    int16_t x = MapX(PointerX), y = MapY(PointerY), angle = 90;
+    if (st->mode == KIND_THING && st->cur >= 0) {
+        ObjectsNeeded(KIND_THING, 0);
+        if (st->cur < NumThings) {
+            x = Things[st->cur].x;
+            y = Things[st->cur].y;
+            angle = Things[st->cur].angle;
         }
-    } else if (key == CMD_FIND_AGAIN) {
-        if (RepeatFind(st->mode, &st->cur)) {
-            st->prev = -1;
-            st->redraw = 1;
-        } else {
-            Beep();
-        }
-    } else if (IsScanOf(key, PCKEY_F7) && ascii == 0) {
-        TestPlay(st->episode, st->mission);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_F5) && ascii == 0) {
-        Preferences(-1, -1);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_F8) && ascii == 0) {
-        MiscCommand(st, 0);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_F9) && ascii == 0) {
-        StandardObject(st, -1, -1);
-    } else if (IsScanOf(key, PCKEY_F10) && ascii == 0) {
-        CheckLevel(-1, -1);
-        st->redraw = 1;
-    } else if (c == 'I') {
-        InfoShown = !InfoShown;
-        st->redraw = 1;
-    } else if (c == '3') {
-        OpenPreview(st);
-    } else if ((c == '+' || c == '=') && Scale > 1) {
-        Zoom(st, -1);
-    } else if ((c == '-' || c == '_') && Scale < 20) {
-        Zoom(st, 1);
-    } else if (IsScanOf(key, PCKEY_UP) && PointerY - MoveSpeed >= 0) {
-        MovePointer(PointerX, (int16_t)(PointerY - MoveSpeed));
-    } else if (IsScanOf(key, PCKEY_DOWN) && PointerY + MoveSpeed <= ScrMaxY) {
-        MovePointer(PointerX, (int16_t)(PointerY + MoveSpeed));
-    } else if (IsScanOf(key, PCKEY_LEFT) && PointerX - MoveSpeed >= 0) {
-        MovePointer((int16_t)(PointerX - MoveSpeed), PointerY);
-    } else if (IsScanOf(key, PCKEY_RIGHT) && PointerX + MoveSpeed <= ScrMaxX) {
-        MovePointer((int16_t)(PointerX + MoveSpeed), PointerY);
-    } else if (IsScanOf(key, PCKEY_PGUP) && OrigY < MapMaxY) {
-        OrigY = (int16_t)(OrigY + 2 * MoveSpeed * Scale);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_PGDN) && OrigY > MapMinY) {
-        OrigY = (int16_t)(OrigY - 2 * MoveSpeed * Scale);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_HOME) && OrigX > MapMinX) {
-        OrigX = (int16_t)(OrigX - 2 * MoveSpeed * Scale);
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_END) && OrigX < MapMaxX) {
-        OrigX = (int16_t)(OrigX + 2 * MoveSpeed * Scale);
-        st->redraw = 1;
-    } else if (c == ' ') {
-        MoveSpeed = MoveSpeed == 1 ? 20 : 1;
-    } else if (ascii == 9) {
-        ChangeMode(st, NextMode(st->mode, 0));
-    } else if (IsScanOf(key, PCKEY_SHIFT_TAB) && ascii == 0) {
-        ChangeMode(st, NextMode(st->mode, 1));
-    } else if (c == 'T') {
-        ChangeMode(st, KIND_THING);
-    } else if (c == 'V') {
-        ChangeMode(st, KIND_VERTEX);
-    } else if (c == 'L') {
-        ChangeMode(st, KIND_LINEDEF);
-    } else if (c == 'S') {
-        ChangeMode(st, KIND_SECTOR);
-    } else if (c == 'G') {
-        if (ShiftHeld(st->shift))
-            st->grid = st->grid == 0 ? 8 : st->grid < 256 ? st->grid * 2 : 0;
-        else
-            st->grid = st->grid == 0 ? 256 : st->grid > 8 ? st->grid / 2 : 0;
-        st->redraw = 1;
-    } else if (c == 'H') {
-        st->grid = 0;
-        st->redraw = 1;
-    } else if (c == 'R') {
-        st->rulers = !st->rulers;
-    } else if (c == 'D') {
-        Drag(st);
-    } else if (c == 'N' || c == '>') {
-        if (st->cur < GetMaxObjectNum(st->mode)) {
-            st->cur++;
-            GoToObject(st->mode, st->cur);
-        } else {
-            st->cur = GetMaxObjectNum(st->mode) >= 0 ? 0 : -1;
-        }
-        st->redraw = 1;
-    } else if (c == 'P' || c == '<') {
-        if (st->cur > 0) {
-            st->cur--;
-            GoToObject(st->mode, st->cur);
-        } else {
-            st->cur = GetMaxObjectNum(st->mode);
-        }
-        st->redraw = 1;
-    } else if (c == 'J' || c == '#') {
-        int16_t n = InputObjectNumber(-1, -1, st->mode, st->cur);
-        if (n >= 0) {
-            st->cur = n;
-            st->prev = n;
-            GoToObject(st->mode, n);
-        } else {
-            st->prev = st->cur;
-        }
-        st->redraw = 1;
-    } else if (c == 'M') {
-        Mark(st);
-    } else if (c == 'C') {
-        ForgetSelection(&st->sel);
+    }
+    int16_t endx, endy;
+    if (RunPreview(x, y, angle, &endx, &endy))
+        CenterMapAroundCoords(endx, endy);
+    st->redraw = 1;
+}
+
+static void KeyFind(EditorState *st)
+{
+    if (FindObjects(st->mode, &st->sel, &st->cur)) {
+        st->prev = -1;
         st->drag = 0;
         st->box = 0;
         st->redraw = 1;
-    } else if (c == 'O' && st->cur >= 0) {
-        Copy(st);
-    } else if (ascii == 13 && st->cur >= 0) {
-        OnSelectionOrCurrent(st, EditInfo);
-        st->drag = 0;
-        st->box = 0;
-        st->redraw = 1;
-    } else if (IsScanOf(key, PCKEY_DEL) && st->cur >= 0) {
-        Delete(st);
-    } else if (IsScanOf(key, PCKEY_INS)) {
-        Insert(st);
-    } else if (key != 0) {
+    } else {
         Beep();
     }
+}
+
+static void KeyFindAgain(EditorState *st)
+{
+    if (RepeatFind(st->mode, &st->cur)) {
+        st->prev = -1;
+        st->redraw = 1;
+    } else {
+        Beep();
+    }
+}
+
+static bool CanZoomIn(const EditorState *) { return Scale > 1; }
+static bool CanZoomOut(const EditorState *) { return Scale < 20; }
+static void KeyZoomIn(EditorState *st) { Zoom(st, -1); }
+static void KeyZoomOut(EditorState *st) { Zoom(st, 1); }
+
+/* The pointer moves by MoveSpeed pixels while it stays on the screen. */
+static bool CanMoveUp(const EditorState *) { return PointerY - MoveSpeed >= 0; }
+static bool CanMoveDown(const EditorState *) { return PointerY + MoveSpeed <= ScrMaxY; }
+static bool CanMoveLeft(const EditorState *) { return PointerX - MoveSpeed >= 0; }
+static bool CanMoveRight(const EditorState *) { return PointerX + MoveSpeed <= ScrMaxX; }
+static void KeyUp(EditorState *) { MovePointer(PointerX, (int16_t)(PointerY - MoveSpeed)); }
+static void KeyDown(EditorState *) { MovePointer(PointerX, (int16_t)(PointerY + MoveSpeed)); }
+static void KeyLeft(EditorState *) { MovePointer((int16_t)(PointerX - MoveSpeed), PointerY); }
+static void KeyRight(EditorState *) { MovePointer((int16_t)(PointerX + MoveSpeed), PointerY); }
+
+/* The view scrolls by two pointer steps while its centre is inside the
+   level's bounds. */
+static bool CanScrollUp(const EditorState *) { return OrigY < MapMaxY; }
+static bool CanScrollDown(const EditorState *) { return OrigY > MapMinY; }
+static bool CanScrollLeft(const EditorState *) { return OrigX > MapMinX; }
+static bool CanScrollRight(const EditorState *) { return OrigX < MapMaxX; }
+static void KeyScrollUp(EditorState *) { OrigY = (int16_t)(OrigY + 2 * MoveSpeed * Scale); }
+static void KeyScrollDown(EditorState *) { OrigY = (int16_t)(OrigY - 2 * MoveSpeed * Scale); }
+static void KeyScrollLeft(EditorState *) { OrigX = (int16_t)(OrigX - 2 * MoveSpeed * Scale); }
+static void KeyScrollRight(EditorState *) { OrigX = (int16_t)(OrigX + 2 * MoveSpeed * Scale); }
+
+static void KeySpeed(EditorState *) { MoveSpeed = MoveSpeed == 1 ? 20 : 1; }
+static void KeyNextMode(EditorState *st) { ChangeMode(st, NextMode(st->mode, 0)); }
+static void KeyLastMode(EditorState *st) { ChangeMode(st, NextMode(st->mode, 1)); }
+static void KeyThings(EditorState *st) { ChangeMode(st, KIND_THING); }
+static void KeyVertices(EditorState *st) { ChangeMode(st, KIND_VERTEX); }
+static void KeyLineDefs(EditorState *st) { ChangeMode(st, KIND_LINEDEF); }
+static void KeySectors(EditorState *st) { ChangeMode(st, KIND_SECTOR); }
+
+/* The grid steps are 8 .. 256 map units and none: Shift+G coarser, G finer. */
+static void KeyGrid(EditorState *st)
+{
+    if (ShiftHeld(st->shift))
+        st->grid = st->grid == 0 ? 8 : st->grid < 256 ? st->grid * 2 : 0;
+    else
+        st->grid = st->grid == 0 ? 256 : st->grid > 8 ? st->grid / 2 : 0;
+}
+
+static void KeyNoGrid(EditorState *st) { st->grid = 0; }
+static void KeyRulers(EditorState *st) { st->rulers = !st->rulers; }
+
+/* The next and previous objects come round at the ends, where the view
+   stays. */
+static void KeyNextObject(EditorState *st)
+{
+    if (st->cur < GetMaxObjectNum(st->mode)) {
+        st->cur++;
+        GoToObject(st->mode, st->cur);
+    } else {
+        st->cur = GetMaxObjectNum(st->mode) >= 0 ? 0 : -1;
+    }
+}
+
+static void KeyPrevObject(EditorState *st)
+{
+    if (st->cur > 0) {
+        st->cur--;
+        GoToObject(st->mode, st->cur);
+    } else {
+        st->cur = GetMaxObjectNum(st->mode);
+    }
+}
+
+static void KeyJump(EditorState *st)
+{
+    int16_t n = InputObjectNumber(-1, -1, st->mode, st->cur);
+    if (n >= 0) {
+        st->cur = n;
+        st->prev = n;
+        GoToObject(st->mode, n);
+    } else {
+        st->prev = st->cur;
+    }
+}
+
+static void KeyClearMarks(EditorState *st)
+{
+    ForgetSelection(&st->sel);
+    st->drag = 0;
+    st->box = 0;
+}
+
+static void KeyEdit(EditorState *st)
+{
+    OnSelectionOrCurrent(st, EditInfo);
+    st->drag = 0;
+    st->box = 0;
+}
+
+static bool HasCurrent(const EditorState *st) { return st->cur >= 0; }
+
+/* The editor's commands, in the order they are tested. */
+static const EditorKey EditorKeys[] = {
+    { MATCH_ASCII, ASCII_UNDO,      "Ctrl+Z",    nullptr,        KeyUndo,           false },
+    { MATCH_ASCII, ASCII_REDO,      "Ctrl+Y",    nullptr,        KeyRedo,           false },
+    { MATCH_WORD,  CMD_PRINT,       nullptr,     nullptr,        KeyPrint,          true },
+    { MATCH_WORD,  CMD_ABOUT,       nullptr,     nullptr,        KeyAbout,          true },
+    { MATCH_CHAR,  'Q',             "Q",         nullptr,        Quit,              false },
+    { MATCH_ASCII, 27,              "Esc",       nullptr,        Escape,            false },
+    { MATCH_FKEY,  PCKEY_F1,        "F1",        nullptr,        KeyHelp,           true },
+    { MATCH_FKEY,  PCKEY_F2,        "F2",        nullptr,        KeySave,           true },
+    { MATCH_FKEY,  PCKEY_F3,        "F3",        nullptr,        KeySaveAs,         true },
+    { MATCH_FKEY,  PCKEY_F4,        "F4",        nullptr,        KeyFind,           false },
+    { MATCH_WORD,  CMD_FIND_AGAIN,  nullptr,     nullptr,        KeyFindAgain,      false },
+    { MATCH_FKEY,  PCKEY_F7,        "F7",        nullptr,        KeyTestPlay,       true },
+    { MATCH_FKEY,  PCKEY_F5,        "F5",        nullptr,        KeyPreferences,    true },
+    { MATCH_FKEY,  PCKEY_F8,        "F8",        nullptr,        KeyMisc,           true },
+    { MATCH_FKEY,  PCKEY_F9,        "F9",        nullptr,        KeyStandardObject, false },
+    { MATCH_FKEY,  PCKEY_F10,       "F10",       nullptr,        KeyCheck,          true },
+    { MATCH_CHAR,  'I',             "I",         nullptr,        KeyInfoBar,        true },
+    { MATCH_CHAR,  '3',             "3",         nullptr,        OpenPreview,       false },
+    { MATCH_CHAR,  '+',             "+",         CanZoomIn,      KeyZoomIn,         false },
+    { MATCH_CHAR,  '=',             "=",         CanZoomIn,      KeyZoomIn,         false },
+    { MATCH_CHAR,  '-',             "-",         CanZoomOut,     KeyZoomOut,        false },
+    { MATCH_CHAR,  '_',             "_",         CanZoomOut,     KeyZoomOut,        false },
+    { MATCH_SCAN,  PCKEY_UP,        "Up",        CanMoveUp,      KeyUp,             false },
+    { MATCH_SCAN,  PCKEY_DOWN,      "Down",      CanMoveDown,    KeyDown,           false },
+    { MATCH_SCAN,  PCKEY_LEFT,      "Left",      CanMoveLeft,    KeyLeft,           false },
+    { MATCH_SCAN,  PCKEY_RIGHT,     "Right",     CanMoveRight,   KeyRight,          false },
+    { MATCH_SCAN,  PCKEY_PGUP,      "PgUp",      CanScrollUp,    KeyScrollUp,       true },
+    { MATCH_SCAN,  PCKEY_PGDN,      "PgDn",      CanScrollDown,  KeyScrollDown,     true },
+    { MATCH_SCAN,  PCKEY_HOME,      "Home",      CanScrollLeft,  KeyScrollLeft,     true },
+    { MATCH_SCAN,  PCKEY_END,       "End",       CanScrollRight, KeyScrollRight,    true },
+    { MATCH_CHAR,  ' ',             "Space",     nullptr,        KeySpeed,          false },
+    { MATCH_ASCII, 9,               "Tab",       nullptr,        KeyNextMode,       false },
+    { MATCH_FKEY,  PCKEY_SHIFT_TAB, "Shift+Tab", nullptr,        KeyLastMode,       false },
+    { MATCH_CHAR,  'T',             "T",         nullptr,        KeyThings,         false },
+    { MATCH_CHAR,  'V',             "V",         nullptr,        KeyVertices,       false },
+    { MATCH_CHAR,  'L',             "L",         nullptr,        KeyLineDefs,       false },
+    { MATCH_CHAR,  'S',             "S",         nullptr,        KeySectors,        false },
+    { MATCH_CHAR,  'G',             "G",         nullptr,        KeyGrid,           true },
+    { MATCH_CHAR,  'H',             "H",         nullptr,        KeyNoGrid,         true },
+    { MATCH_CHAR,  'R',             "R",         nullptr,        KeyRulers,         false },
+    { MATCH_CHAR,  'D',             "D",         nullptr,        Drag,              false },
+    { MATCH_CHAR,  'N',             "N",         nullptr,        KeyNextObject,     true },
+    { MATCH_CHAR,  '>',             ">",         nullptr,        KeyNextObject,     true },
+    { MATCH_CHAR,  'P',             "P",         nullptr,        KeyPrevObject,     true },
+    { MATCH_CHAR,  '<',             "<",         nullptr,        KeyPrevObject,     true },
+    { MATCH_CHAR,  'J',             "J",         nullptr,        KeyJump,           true },
+    { MATCH_CHAR,  '#',             "#",         nullptr,        KeyJump,           true },
+    { MATCH_CHAR,  'M',             "M",         nullptr,        Mark,              false },
+    { MATCH_CHAR,  'C',             "C",         nullptr,        KeyClearMarks,     true },
+    { MATCH_CHAR,  'O',             "O",         HasCurrent,     Copy,              false },
+    { MATCH_ASCII, 13,              "Enter",     HasCurrent,     KeyEdit,           true },
+    { MATCH_SCAN,  PCKEY_DEL,       "Del",       HasCurrent,     Delete,            false },
+    { MATCH_SCAN,  PCKEY_INS,       "Ins",       nullptr,        Insert,            false },
+};
+
+bool EditorKeyMatches(const EditorKey *row, uint16_t key)
+{
+    switch (row->match) {
+    case MATCH_CHAR:  return CommandChar(key) == row->code;
+    case MATCH_ASCII: return KEY_ASCII(key) == row->code;
+    case MATCH_SCAN:  return IsScanOf(key, row->code);
+    case MATCH_FKEY:  return IsScanOf(key, row->code) && KEY_ASCII(key) == 0;
+    case MATCH_WORD:  return key == row->code;
+    }
+    return false;
+}
+
+/* Carries out the command of the pass's key word; one that no row takes
+   beeps. */
+static void Command(EditorState *st)
+{
+    if (st->key == 0)
+        return;
+    for (const EditorKey &row : EditorKeys) {
+        if (!EditorKeyMatches(&row, st->key)
+            || (row.when != nullptr && !row.when(st)))
+            continue;
+        row.run(st);
+        if (row.redraw)
+            st->redraw = 1;
+        return;
+    }
+    Beep();
+}
+
+const EditorKey *EditorKeyTable(size_t *count)
+{
+    *count = sizeof EditorKeys / sizeof EditorKeys[0];
+    return EditorKeys;
+}
+
+const EditorMenu *EditorMenuTable(size_t *count)
+{
+    *count = sizeof Menus / sizeof Menus[0];
+    return Menus;
 }
 
 
