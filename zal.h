@@ -51,7 +51,8 @@ enum {
 };
 
 /* ------------------------------------------------------------------ */
-/* Option settings (shell/zal.cpp)                                     */
+/* Option settings (shell/options.cpp), the log and the fatal-error    */
+/* trap (diagnostics/diagnostics.cpp)                                  */
 /* ------------------------------------------------------------------ */
 
 /* Option settings.  Flags hold 0 or 1. */
@@ -311,7 +312,7 @@ extern int16_t UseMouse;        /* a mouse answered CheckMouseDriver */
 extern int16_t MoveSpeed;       /* pointer step of the arrow keys, pixels */
 
 /* ------------------------------------------------------------------ */
-/* Settings for new objects (objects/objects.cpp)                      */
+/* Settings for new objects (objects/change.cpp)                       */
 /* ------------------------------------------------------------------ */
 
 extern char    DefaultWallTexture[9];     /* normal texture of a new SideDef */

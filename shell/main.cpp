@@ -1,5 +1,5 @@
 /*
- * main.cpp -- the process entry.  Everything else lives in zal.cpp, so that
+ * main.cpp -- the process entry.  Everything else lives in shell.cpp, so that
  * the tests can link the whole program without this function.
  */
 #include "shell/shell.h"

@@ -6,11 +6,15 @@
 
 #include "zal.h"
 
-/* The program's entry; main() only calls this. Returns the exit status. */
+/* shell/shell.cpp.  The program's entry; main() only calls this.  Returns
+   the exit status. */
 int ZalMain(int argc, char *argv[]);
 
+/* shell/options.cpp: the option settings. */
 /* Appends a string (not copied) to a null-ended list, allocating as needed. */
 void AppendItemToList(const char ***list, const char *item);
+/* A NUL-ended copy of the len characters at s, kept for the whole run. */
+char *KeepForRun(const char *s, size_t len);
 
 /* Parses the arguments after the program name; argc counts only those. */
 void ParseCommandLineOptions(int argc, char *argv[]);
@@ -21,8 +25,11 @@ void ParseConfigFileOptions(const char *filename);
 /* Write the usage text / the banner to a stream. */
 void Usage(FILE *where);
 void Credits(FILE *where);
+/* Without a main WAD named by the user and none in the current folder,
+   MainWad becomes DOOM.WAD of the game folders, else Freedoom's IWAD. */
+void LocateDefaultMainWad(void);
 
-/* The text command prompt; returns when the user quits. */
+/* shell/prompt.cpp.  The text command prompt; returns when the user quits. */
 void MainLoop(void);
 
 #endif /* ZAL_SHELL_SHELL_H */
