@@ -75,108 +75,117 @@ static void RemoveRecord(T *&array, int16_t &count, int16_t n)
     count--;
 }
 
+static void InsertThing(int16_t copyfrom, int16_t xpos, int16_t ypos)
+{
+    ObjectsNeeded(KIND_THING, 0);
+    if (copyfrom >= NumThings)
+        copyfrom = -1;
+    AppendRecord(Things, NumThings);
+    Thing &t = Things[NumThings - 1];
+    t.x = xpos;
+    t.y = ypos;
+    if (copyfrom >= 0) {
+        t.type = Things[copyfrom].type;
+        t.angle = Things[copyfrom].angle;
+        t.flags = Things[copyfrom].flags;
+    } else {
+        t.type = 3004;
+        t.angle = 0;
+        t.flags = 7;
+    }
+}
+
+static void InsertLineDef(int16_t copyfrom, int16_t xpos, int16_t ypos)
+{
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    if (copyfrom >= NumLineDefs)
+        copyfrom = -1;
+    if (copyfrom < 0 && NumVertexes == 0) {
+        /* A LineDef's Vertices always exist: every redraw, check and
+           save follows them unchecked.  In a level without any, make
+           two at the insert point, 64 units apart. */
+        InsertObject(KIND_VERTEX, -1, xpos, ypos);
+        InsertObject(KIND_VERTEX, -1,
+                     (int16_t)(xpos <= 32767 - 64 ? xpos + 64 : xpos - 64),
+                     ypos);
+        ObjectsNeeded(KIND_LINEDEF, 0);
+    }
+    AppendRecord(LineDefs, NumLineDefs);
+    LineDef &ld = LineDefs[NumLineDefs - 1];
+    if (copyfrom >= 0) {
+        ld = LineDefs[copyfrom];
+    } else {
+        ld.start_vertex = 0;
+        ld.end_vertex = NumVertexes - 1;
+        ld.flags = 1;
+        ld.type = 0;
+        ld.tag = 0;
+    }
+    /* The caller gives the new LineDef its SideDefs. */
+    ld.first_sidedef = -1;
+    ld.second_sidedef = -1;
+}
+
+static void InsertSideDef(int16_t copyfrom)
+{
+    ObjectsNeeded(KIND_SIDEDEF, 0);
+    if (copyfrom >= NumSideDefs)
+        copyfrom = -1;
+    AppendRecord(SideDefs, NumSideDefs);
+    SideDef &sd = SideDefs[NumSideDefs - 1];
+    if (copyfrom >= 0) {
+        sd = SideDefs[copyfrom];
+    } else {
+        sd.x_offset = 0;
+        sd.y_offset = 0;
+        SetTexture(sd.upper_texture, "-");
+        SetTexture(sd.lower_texture, "-");
+        SetTexture(sd.normal_texture, DefaultWallTexture);
+        sd.sector = NumSectors - 1;
+    }
+    MadeMapChanges = 1;
+}
+
+static void InsertVertex(int16_t xpos, int16_t ypos)
+{
+    ObjectsNeeded(KIND_VERTEX, 0);
+    AppendRecord(Vertexes, NumVertexes);
+    /* New Vertices sit on multiples of 8, rounded down. */
+    Vertexes[NumVertexes - 1].x = (int16_t)(xpos & ~7);
+    Vertexes[NumVertexes - 1].y = (int16_t)(ypos & ~7);
+    MadeMapChanges = 1;
+}
+
+static void InsertSector(int16_t copyfrom)
+{
+    ObjectsNeeded(KIND_SECTOR, 0);
+    if (copyfrom >= NumSectors)
+        copyfrom = -1;
+    AppendRecord(Sectors, NumSectors);
+    Sector &s = Sectors[NumSectors - 1];
+    if (copyfrom >= 0) {
+        s = Sectors[copyfrom];
+    } else {
+        s.floor_height = DefaultFloorHeight;
+        s.ceiling_height = DefaultCeilingHeight;
+        SetTexture(s.floor_texture, DefaultFloorTexture);
+        SetTexture(s.ceiling_texture, DefaultCeilingTexture);
+        s.light = 255;
+        s.type = 0;
+        s.tag = 0;
+    }
+}
+
 void InsertObject(int16_t kind, int16_t copyfrom, int16_t xpos, int16_t ypos)
 {
     MadeChanges = 1;
     switch (kind) {
-    case KIND_THING: {
-        ObjectsNeeded(KIND_THING, 0);
-        if (copyfrom >= NumThings)
-            copyfrom = -1;
-        AppendRecord(Things, NumThings);
-        Thing &t = Things[NumThings - 1];
-        t.x = xpos;
-        t.y = ypos;
-        if (copyfrom >= 0) {
-            t.type = Things[copyfrom].type;
-            t.angle = Things[copyfrom].angle;
-            t.flags = Things[copyfrom].flags;
-        } else {
-            t.type = 3004;
-            t.angle = 0;
-            t.flags = 7;
-        }
-        break;
-    }
-    case KIND_LINEDEF: {
-        ObjectsNeeded(KIND_LINEDEF, 0);
-        if (copyfrom >= NumLineDefs)
-            copyfrom = -1;
-        if (copyfrom < 0 && NumVertexes == 0) {
-            /* A LineDef's Vertices always exist: every redraw, check and
-               save follows them unchecked.  In a level without any, make
-               two at the insert point, 64 units apart. */
-            InsertObject(KIND_VERTEX, -1, xpos, ypos);
-            InsertObject(KIND_VERTEX, -1,
-                         (int16_t)(xpos <= 32767 - 64 ? xpos + 64 : xpos - 64),
-                         ypos);
-            ObjectsNeeded(KIND_LINEDEF, 0);
-        }
-        AppendRecord(LineDefs, NumLineDefs);
-        LineDef &ld = LineDefs[NumLineDefs - 1];
-        if (copyfrom >= 0) {
-            ld = LineDefs[copyfrom];
-        } else {
-            ld.start_vertex = 0;
-            ld.end_vertex = NumVertexes - 1;
-            ld.flags = 1;
-            ld.type = 0;
-            ld.tag = 0;
-        }
-        /* The caller gives the new LineDef its SideDefs. */
-        ld.first_sidedef = -1;
-        ld.second_sidedef = -1;
-        break;
-    }
-    case KIND_SIDEDEF: {
-        ObjectsNeeded(KIND_SIDEDEF, 0);
-        if (copyfrom >= NumSideDefs)
-            copyfrom = -1;
-        AppendRecord(SideDefs, NumSideDefs);
-        SideDef &sd = SideDefs[NumSideDefs - 1];
-        if (copyfrom >= 0) {
-            sd = SideDefs[copyfrom];
-        } else {
-            sd.x_offset = 0;
-            sd.y_offset = 0;
-            SetTexture(sd.upper_texture, "-");
-            SetTexture(sd.lower_texture, "-");
-            SetTexture(sd.normal_texture, DefaultWallTexture);
-            sd.sector = NumSectors - 1;
-        }
-        MadeMapChanges = 1;
-        break;
-    }
-    case KIND_VERTEX: {
-        ObjectsNeeded(KIND_VERTEX, 0);
-        AppendRecord(Vertexes, NumVertexes);
-        /* New Vertices sit on multiples of 8, rounded down. */
-        Vertexes[NumVertexes - 1].x = (int16_t)(xpos & ~7);
-        Vertexes[NumVertexes - 1].y = (int16_t)(ypos & ~7);
-        MadeMapChanges = 1;
-        break;
-    }
-    case KIND_SECTOR: {
-        ObjectsNeeded(KIND_SECTOR, 0);
-        if (copyfrom >= NumSectors)
-            copyfrom = -1;
-        AppendRecord(Sectors, NumSectors);
-        Sector &s = Sectors[NumSectors - 1];
-        if (copyfrom >= 0) {
-            s = Sectors[copyfrom];
-        } else {
-            s.floor_height = DefaultFloorHeight;
-            s.ceiling_height = DefaultCeilingHeight;
-            SetTexture(s.floor_texture, DefaultFloorTexture);
-            SetTexture(s.ceiling_texture, DefaultCeilingTexture);
-            s.light = 255;
-            s.type = 0;
-            s.tag = 0;
-        }
-        break;
-    }
-    default:
-        Beep();
+    case KIND_THING:   InsertThing(copyfrom, xpos, ypos); break;
+    case KIND_LINEDEF: InsertLineDef(copyfrom, xpos, ypos); break;
+    case KIND_SIDEDEF: InsertSideDef(copyfrom); break;
+    case KIND_VERTEX:  InsertVertex(xpos, ypos); break;
+    case KIND_SECTOR:  InsertSector(copyfrom); break;
+    default:           Beep(); break;
     }
 }
 

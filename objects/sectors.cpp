@@ -36,57 +36,62 @@ static void MergeLists(SelectionList *to, SelectionList from)
             SelectObject(to, cur->objnum);
 }
 
-void SplitSector(int16_t vertex1, int16_t vertex2)
+/*
+ * The next LineDef of Sector s's boundary from Vertex v, keeping s on the
+ * right: the first that starts at v with s on its first side or ends at v
+ * with s on its second.  -1 when none; *next is its far Vertex, *second 1
+ * when it is walked along its second side.
+ */
+static int16_t NextBoundaryLineDef(int16_t s, int16_t v, int16_t *next,
+                                   int *second)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const LineDef &ld = LineDefs[l];
+        if (SideSector(ld.first_sidedef) == s && ld.start_vertex == v) {
+            *next = ld.end_vertex;
+            *second = 0;
+            return l;
+        }
+        if (SideSector(ld.second_sidedef) == s && ld.end_vertex == v) {
+            *next = ld.start_vertex;
+            *second = 1;
+            return l;
+        }
+    }
+    return -1;
+}
+
+/*
+ * Walks along the boundary of s from a to b, keeping s on the right,
+ * taking the first LineDef that goes on from each Vertex.  The choice
+ * depends only on the Vertex, so a walk that takes a LineDef a second
+ * time would go round that loop for ever: it is refused like an open
+ * boundary.  Only a LineDef taken back to a (a spike of s, both sides in
+ * s, that the walk started on) ends the walk as any return to a does.
+ * Returns 1 with the LineDefs walked in *path (those walked along their
+ * second side also in *backwards); else 0 after a notice, both empty.
+ */
+/* Ends a walk that found no way: a notice, both lists emptied. */
+static int RefuseWalk(const char *msg1, const char *msg2, SelectionList *path,
+                      SelectionList *backwards)
+{
+    Beep();
+    Notify(-1, -1, msg1, msg2);
+    ForgetSelection(path);
+    ForgetSelection(backwards);
+    return 0;
+}
+
+static int WalkSectorBoundary(int16_t s, int16_t a, int16_t b,
+                              SelectionList *path, SelectionList *backwards)
 {
     char msg1[100], msg2[100];
-    int16_t a = vertex1, b = vertex2;
-
-    /* A LineDef from a Vertex to itself would have no length. */
-    ObjectsNeeded(KIND_VERTEX, 0);
-    if (a == b || RefVertex(a) < 0 || RefVertex(b) < 0) {
-        Beep();
-        return;
-    }
-    int16_t s = GetCurObject(KIND_SECTOR, Vertexes[a].x, Vertexes[a].y,
-                             Vertexes[b].x, Vertexes[b].y);
-    if (s < 0) {
-        Beep();
-        snprintf(msg1, sizeof msg1,
-                 "There is no Sector between Vertex #%d and Vertex #%d", a, b);
-        Notify(-1, -1, msg1, nullptr);
-        return;
-    }
-
-    /*
-     * Walk along the boundary of s from a, keeping s on the right, taking
-     * the first LineDef that goes on from each Vertex.  The choice depends
-     * only on the Vertex, so a walk that takes a LineDef a second time would
-     * go round that loop for ever: it is refused like an open boundary.
-     * Only a LineDef taken back to a (a spike of s, both sides in s, that
-     * the walk started on) ends the walk as any return to a does.
-     */
-    SelectionList path = nullptr;
-    SelectionList backwards = nullptr;  /* LineDefs walked along their second side */
-    int16_t cur = a;
-    while (cur != b) {
-        int16_t found = -1, next = -1, second = 0;
-        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
-        for (int16_t l = 0; l < NumLineDefs; l++) {
-            const LineDef &ld = LineDefs[l];
-            if (SideSector(ld.first_sidedef) == s && ld.start_vertex == cur) {
-                found = l;
-                next = ld.end_vertex;
-                break;
-            }
-            if (SideSector(ld.second_sidedef) == s && ld.end_vertex == cur) {
-                found = l;
-                next = ld.start_vertex;
-                second = 1;
-                break;
-            }
-        }
-        if (found < 0 || (next != a && IsSelected(path, found))) {
-            Beep();
+    for (int16_t cur = a; cur != b;) {
+        int16_t next = -1;
+        int second = 0;
+        int16_t found = NextBoundaryLineDef(s, cur, &next, &second);
+        if (found < 0 || (next != a && IsSelected(*path, found))) {
             snprintf(msg1, sizeof msg1,
                      "Cannot find a closed path from Vertex #%d to Vertex #%d",
                      a, b);
@@ -100,29 +105,27 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
                          "Check if Sector #%d is closed (cannot go past "
                          "Vertex #%d)",
                          s, cur);
-            Notify(-1, -1, msg1, msg2);
-            ForgetSelection(&path);
-            ForgetSelection(&backwards);
-            return;
+            return RefuseWalk(msg1, msg2, path, backwards);
         }
-        SelectObject(&path, found);
+        SelectObject(path, found);
         if (second)
-            SelectObject(&backwards, found);
+            SelectObject(backwards, found);
         cur = next;
         if (cur == a) {
-            Beep();
             snprintf(msg1, sizeof msg1,
                      "Vertex #%d is not on the same Sector (#%d) as Vertex #%d",
                      b, s, a);
-            Notify(-1, -1, msg1, nullptr);
-            ForgetSelection(&path);
-            ForgetSelection(&backwards);
-            return;
+            return RefuseWalk(msg1, nullptr, path, backwards);
         }
     }
+    return 1;
+}
 
-    /* The new LineDef has s on its right and the new Sector on its left;
-       the part walked through goes to the new Sector. */
+/* The new LineDef from a to b has s on its right and the new Sector on
+   its left; the part of s walked through goes to the new Sector. */
+static void CutSectorAlongPath(int16_t s, int16_t a, int16_t b,
+                               SelectionList path, SelectionList backwards)
+{
     InsertObject(KIND_SECTOR, s, 0, 0);
     int16_t news = NumSectors - 1;
     InsertObject(KIND_LINEDEF, -1, 0, 0);
@@ -152,10 +155,37 @@ void SplitSector(int16_t vertex1, int16_t vertex2)
         if (SideSector(side) == s)
             SideDefs[side].sector = news;
     }
-    ForgetSelection(&path);
-    ForgetSelection(&backwards);
     MadeChanges = 1;
     MadeMapChanges = 1;
+}
+
+void SplitSector(int16_t vertex1, int16_t vertex2)
+{
+    int16_t a = vertex1, b = vertex2;
+
+    /* A LineDef from a Vertex to itself would have no length. */
+    ObjectsNeeded(KIND_VERTEX, 0);
+    if (a == b || RefVertex(a) < 0 || RefVertex(b) < 0) {
+        Beep();
+        return;
+    }
+    int16_t s = GetCurObject(KIND_SECTOR, Vertexes[a].x, Vertexes[a].y,
+                             Vertexes[b].x, Vertexes[b].y);
+    if (s < 0) {
+        char msg[100];
+        Beep();
+        snprintf(msg, sizeof msg,
+                 "There is no Sector between Vertex #%d and Vertex #%d", a, b);
+        Notify(-1, -1, msg, nullptr);
+        return;
+    }
+    SelectionList path = nullptr;
+    SelectionList backwards = nullptr;  /* LineDefs walked along their second side */
+    if (!WalkSectorBoundary(s, a, b, &path, &backwards))
+        return;
+    CutSectorAlongPath(s, a, b, path, backwards);
+    ForgetSelection(&path);
+    ForgetSelection(&backwards);
 }
 
 void SplitLineDefsAndSector(int16_t linedef1, int16_t linedef2)

@@ -14,6 +14,7 @@
 #include "diagnostics/diagnostics.h"
 #include "display/gfx.h"
 
+#include <algorithm>
 #include <cstring>
 
 enum { MENU_MAX_ITEMS = 30 };   /* items DisplayMenu and PullDownMenu take */
@@ -70,124 +71,166 @@ void DisplayMenuText(int16_t x0, int16_t y0, int16_t line, const char *text,
     }
 }
 
+/* A menu on the screen: its box, its items and how they are chosen. */
+struct MenuBox {
+    int          x, y;          /* the box's corner */
+    int          width, height;
+    int          itemy;         /* the origin DisplayMenuText takes */
+    int          maxlen;        /* the longest item's length */
+    int          n;
+    int          numbered;      /* no hot keys: items numbered 1-9, A... */
+    const char  *hotkeys;
+    const char **items;
+    const int16_t *hilite;
+};
+
+static MenuBox LayOutMenu(int16_t x0, int16_t y0, const char *title, int n,
+                          const char *hotkeys, const char *items[],
+                          const int16_t *hilite)
+{
+    MenuBox m;
+    m.n = n;
+    m.numbered = hotkeys == nullptr;
+    m.hotkeys = hotkeys;
+    m.items = items;
+    m.hilite = hilite;
+    m.maxlen = 1;
+    for (int i = 0; i < n; i++)
+        m.maxlen = Longer(m.maxlen, items[i]);
+    if (title)
+        m.maxlen = Longer(m.maxlen + 2, title) - 2;
+    m.width = 8 * m.maxlen + (m.numbered ? 53 : 19);
+    m.height = 10 * n + (title ? 28 : 12);
+    m.x = CentredPosition(x0, m.width, ScrMaxX);
+    m.y = CentredPosition(y0, m.height, ScrMaxY);
+    if (m.x + m.width > ScrMaxX)
+        m.x = ScrMaxX - m.width;
+    if (m.x < 0)
+        m.x = 0;
+    m.itemy = title ? m.y + 16 : m.y;
+    return m;
+}
+
+static void PaintMenuItem(const MenuBox &m, int i, int colour)
+{
+    SetColor(colour);
+    DisplayMenuText(m.x, m.itemy, i, m.items[i], m.hilite ? m.hilite[i] : 1,
+                    m.numbered);
+}
+
+static void DrawMenu(const MenuBox &m, const char *title)
+{
+    HideMousePointerIfUsed();
+    DrawScreenBox3D(m.x, m.y, m.x + m.width, m.y + m.height);
+    if (title) {
+        SetColor(YELLOW);
+        DrawScreenText(m.x + 10, m.y + 8, "%s", title);
+    }
+    for (int i = 0; i < m.n; i++)
+        PaintMenuItem(m, i, BLACK);
+    ShowMousePointerIfUsed();
+}
+
+/*
+ * The mouse's part of a pass: the right button cancels, the left one held
+ * over the items points at one, and its release ends the menu.  choice
+ * may leave 0..n-1 while the left button is held off the items; releasing
+ * it there cancels.  Returns true when the menu ends.
+ */
+static bool MenuMouse(const MenuBox &m, int *choice, int *oldbuttons)
+{
+    int16_t buttons = 0;
+    bool done = false;
+    GetMouseCoords(&PointerX, &PointerY, &buttons);
+    if (buttons & 2) {
+        *choice = -1;
+        done = true;
+    } else if (buttons == 1 && PointerX >= m.x
+               && PointerX <= m.x + 8 * m.maxlen + 53) {
+        /* Truncation toward zero puts the few pixels above the first line
+           on the first item. */
+        *choice = (PointerY - m.itemy - 8) / 10;
+    } else if (buttons == 0 && *oldbuttons == 1) {
+        done = true;
+    }
+    *oldbuttons = buttons;
+    return done;
+}
+
+/* A key's part: moving, choosing or cancelling (choice -1).  Returns true
+   when the menu ends. */
+static bool MenuKey(const MenuBox &m, uint16_t key, int *choice)
+{
+    int c = KEY_ASCII(key);
+    int n = m.n;
+    if (c == 13)
+        return true;
+    if (c == 27) {
+        *choice = -1;
+        return true;
+    }
+    if (IsScan(key, PCKEY_UP)) {
+        *choice = *choice > 0 ? *choice - 1 : n - 1;
+    } else if (IsScan(key, PCKEY_DOWN)) {
+        *choice = *choice < n - 1 ? *choice + 1 : 0;
+    } else if (IsScan(key, PCKEY_HOME)) {
+        *choice = 0;
+    } else if (IsScan(key, PCKEY_END)) {
+        *choice = n - 1;
+    } else if (IsScan(key, PCKEY_PGUP)) {
+        *choice = *choice >= 5 ? *choice - 5 : 0;
+    } else if (IsScan(key, PCKEY_PGDN)) {
+        *choice = *choice < n - 5 ? *choice + 5 : n - 1;
+    } else if (c >= '1' && c <= '9' && c - '1' < n) {
+        /* Digits and letters come before the hot keys. */
+        *choice = c - '1';
+        return true;
+    } else if (c >= 'A' && c <= 'Z' && c - 'A' + 9 < n) {
+        *choice = c - 'A' + 9;
+        return true;
+    } else if (c >= 'a' && c <= 'z' && c - 'a' + 9 < n) {
+        *choice = c - 'a' + 9;
+        return true;
+    } else {
+        int upper = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+        for (int i = 0; m.hotkeys && i < n; i++)
+            if ((unsigned char)m.hotkeys[i] == upper) {
+                *choice = i;
+                return true;
+            }
+        Beep();
+    }
+    return false;
+}
+
 int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char *title,
                          int16_t numitems, const char *hotkeys,
                          const char *items[], const int16_t *hilite)
 {
-    int n = numitems > 0 ? numitems : 0;
-    int numbered = hotkeys == nullptr;
-    int maxlen = 1;
-    for (int i = 0; i < n; i++)
-        maxlen = Longer(maxlen, items[i]);
-    if (title)
-        maxlen = Longer(maxlen + 2, title) - 2;
+    MenuBox m = LayOutMenu(x0, y0, title, numitems > 0 ? numitems : 0,
+                           hotkeys, items, hilite);
+    DrawMenu(m, title);
 
-    int width = 8 * maxlen + (numbered ? 53 : 19);
-    int height = 10 * n + (title ? 28 : 12);
-    int x = CentredPosition(x0, width, ScrMaxX);
-    int y = CentredPosition(y0, height, ScrMaxY);
-    if (x + width > ScrMaxX)
-        x = ScrMaxX - width;
-    if (x < 0)
-        x = 0;
-    int itemy = title ? y + 16 : y;     /* the origin DisplayMenuText takes */
-
-    auto paint = [&](int i, int colour) {
-        SetColor(colour);
-        DisplayMenuText(x, itemy, i, items[i], hilite ? hilite[i] : 1,
-                        numbered);
-    };
-
-    HideMousePointerIfUsed();
-    DrawScreenBox3D(x, y, x + width, y + height);
-    if (title) {
-        SetColor(YELLOW);
-        DrawScreenText(x + 10, y + 8, "%s", title);
-    }
-    for (int i = 0; i < n; i++)
-        paint(i, BLACK);
-    ShowMousePointerIfUsed();
-
-    /* choice may leave 0..n-1 while the left button is held off the items;
-       releasing it there cancels. */
     int choice = 0, shown = -1, oldbuttons = 0;
     bool done = false;
     while (!done) {
-        if (UseMouse) {
-            int16_t buttons = 0;
-            GetMouseCoords(&PointerX, &PointerY, &buttons);
-            if (buttons & 2) {
-                choice = -1;
-                done = true;
-            } else if (buttons == 1 && PointerX >= x &&
-                       PointerX <= x + 8 * maxlen + 53) {
-                /* Truncation toward zero puts the few pixels above the
-                   first line on the first item. */
-                choice = (PointerY - itemy - 8) / 10;
-            } else if (buttons == 0 && oldbuttons == 1) {
-                done = true;
-            }
-            oldbuttons = buttons;
-        }
-
+        if (UseMouse)
+            done = MenuMouse(m, &choice, &oldbuttons);
         /* A key waiting is taken even in the pass in which the mouse
            ended the menu, and may still change the choice. */
-        if (SysKeyWaiting()) {
-            uint16_t key = SysKeyRead();
-            int c = KEY_ASCII(key);
-            if (c == 13) {
-                done = true;
-            } else if (c == 27) {
-                choice = -1;
-                done = true;
-            } else if (IsScan(key, PCKEY_UP)) {
-                choice = choice > 0 ? choice - 1 : n - 1;
-            } else if (IsScan(key, PCKEY_DOWN)) {
-                choice = choice < n - 1 ? choice + 1 : 0;
-            } else if (IsScan(key, PCKEY_HOME)) {
-                choice = 0;
-            } else if (IsScan(key, PCKEY_END)) {
-                choice = n - 1;
-            } else if (IsScan(key, PCKEY_PGUP)) {
-                choice = choice >= 5 ? choice - 5 : 0;
-            } else if (IsScan(key, PCKEY_PGDN)) {
-                choice = choice < n - 5 ? choice + 5 : n - 1;
-            } else if (c >= '1' && c <= '9' && c - '1' < n) {
-                /* Digits and letters come before the hot keys. */
-                choice = c - '1';
-                done = true;
-            } else if (c >= 'A' && c <= 'Z' && c - 'A' + 9 < n) {
-                choice = c - 'A' + 9;
-                done = true;
-            } else if (c >= 'a' && c <= 'z' && c - 'a' + 9 < n) {
-                choice = c - 'a' + 9;
-                done = true;
-            } else {
-                int upper = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-                int found = -1;
-                for (int i = 0; hotkeys && i < n && found < 0; i++)
-                    if ((unsigned char)hotkeys[i] == upper)
-                        found = i;
-                if (found >= 0) {
-                    choice = found;
-                    done = true;
-                } else {
-                    Beep();
-                }
-            }
-        }
-
+        if (SysKeyWaiting() && MenuKey(m, SysKeyRead(), &choice))
+            done = true;
         if (choice != shown) {
             HideMousePointerIfUsed();
-            if (shown >= 0 && shown < n)
-                paint(shown, BLACK);
-            if (choice >= 0 && choice < n)
-                paint(choice, WHITE);
+            if (shown >= 0 && shown < m.n)
+                PaintMenuItem(m, shown, BLACK);
+            if (choice >= 0 && choice < m.n)
+                PaintMenuItem(m, choice, WHITE);
             ShowMousePointerIfUsed();
             shown = choice;
         }
     }
-    return (int16_t)(choice >= 0 && choice < n ? choice + 1 : 0);
+    return (int16_t)(choice >= 0 && choice < m.n ? choice + 1 : 0);
 }
 
 int16_t DisplayMenu(int16_t x0, int16_t y0, const char *title, ...)
@@ -374,6 +417,94 @@ static int FirstNotLess(char **list, int n, const char *name)
     return i;
 }
 
+/* Where the name entry's parts lie on the screen. */
+struct NameBox {
+    int x, y;                   /* the box's corner */
+    int boxw, boxh;
+    int maxlen;                 /* the longest name of the list */
+    int px1, py1, px2, py2;     /* the preview's rectangle */
+};
+
+static NameBox LayOutNameBox(int16_t x0, int16_t y0, const char *prompt,
+                             int maxlen, int16_t width, int16_t height)
+{
+    NameBox b;
+    b.maxlen = maxlen;
+    int plen = (int)strlen(prompt);
+    int w = plen > maxlen + 12 ? plen - 12 : maxlen;
+    b.boxw = 8 * w + 110 + (width > 0 ? width + 10 : 0);
+    b.boxh = height > 65 ? height + 20 : 85;
+    b.x = CentredPosition(x0, b.boxw, ScrMaxX);
+    b.y = CentredPosition(y0, b.boxh, ScrMaxY);
+    int px1 = b.x + 8 * w + 113, py1 = b.y + 11;
+    b.px1 = std::min(px1, (int)ScrMaxX);
+    b.py1 = std::min(py1, (int)ScrMaxY);
+    b.px2 = std::min(px1 + width - 1, (int)ScrMaxX);
+    b.py2 = std::min(py1 + height - 1, (int)ScrMaxY);
+    return b;
+}
+
+static void DrawNameBox(const NameBox &b, const char *prompt, int16_t width)
+{
+    DrawScreenBox3D(b.x, b.y, b.x + b.boxw, b.y + b.boxh);
+    DrawScreenBoxHollow(b.x + 10, b.y + 28, b.x + 101, b.y + 41);
+    SetColor(WHITE);
+    DrawScreenText(b.x + 10, b.y + 8, "%s", prompt);
+    if (width > 0) {
+        /* The preview area's sunken frame. */
+        SetColor(WHITE);
+        DrawScreenBox(b.px1, b.py1, b.px2 + 1, b.py2 + 1);
+        SetColor(DARKGRAY);
+        DrawScreenBox(b.px1 - 1, b.py1 - 1, b.px2, b.py2);
+    }
+}
+
+/* The list from name i on, the name typed (white when it is in the list)
+   and the preview of it. */
+static void DrawNameChoice(const NameBox &b, char **list, int n, int i,
+                           int16_t listdisp, const char *name, int exact,
+                           PreviewPainter hookfunc)
+{
+    SetColor(LIGHTGRAY);
+    DrawScreenBox(b.x + 110, b.y + 30, b.x + 110 + 8 * b.maxlen,
+                  b.y + 30 + 10 * listdisp);
+    SetColor(BLACK);
+    for (int k = 0; k < listdisp && i + k < n; k++)
+        DrawScreenText(b.x + 110, b.y + 30 + 10 * k, "%s", list[i + k]);
+
+    SetColor(BLACK);
+    DrawScreenBox(b.x + 11, b.y + 29, b.x + 100, b.y + 40);
+    SetColor(exact ? WHITE : LIGHTGRAY);
+    DrawScreenText(b.x + 13, b.y + 31, "%s", name);
+
+    if (hookfunc) {
+        SetColor(BLACK);
+        DrawScreenBox(b.px1, b.py1, b.px2, b.py2);
+        hookfunc(b.px1, b.py1, b.px2, b.py2, name);
+    }
+}
+
+/* The list name a moving key takes from name i on, or -1 for another key
+   or one that cannot move. */
+static int NameListMove(uint16_t key, int i, int n, int16_t listdisp)
+{
+    if (IsScan(key, PCKEY_DOWN) && i < n - 1)
+        return i + 1;
+    if (IsScan(key, PCKEY_UP) && i > 0)
+        return i - 1;
+    if (IsScan(key, PCKEY_PGDN) && i < n - listdisp)
+        return i + listdisp;
+    if (IsScan(key, PCKEY_PGUP) && i > 0)
+        return i > listdisp ? i - listdisp : 0;
+    if (IsScan(key, PCKEY_END) && n > 0)
+        return n - 1;
+    if (IsScan(key, PCKEY_HOME) && n > 0)
+        return 0;
+    if (KEY_ASCII(key) == 9 && n > 0)
+        return i;
+    return -1;
+}
+
 void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
                                int16_t listsize, char **list,
                                int16_t listdisp, char *name, int16_t width,
@@ -385,41 +516,8 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
         maxlen = Longer(maxlen, list[i]);
     PadText(name, maxlen);
 
-    int plen = (int)strlen(prompt);
-    int w = plen > maxlen + 12 ? plen - 12 : maxlen;
-    int boxw = 8 * w + 110 + (width > 0 ? width + 10 : 0);
-    int boxh = height > 65 ? height + 20 : 85;
-    int x = CentredPosition(x0, boxw, ScrMaxX);
-    int y = CentredPosition(y0, boxh, ScrMaxY);
-
-    int px1 = x + 8 * w + 113, py1 = y + 11;
-    int px2 = px1 + width - 1, py2 = py1 + height - 1;
-    if (px1 >= ScrMaxX)
-        px1 = ScrMaxX;
-    if (py1 >= ScrMaxY)
-        py1 = ScrMaxY;
-    if (px2 >= ScrMaxX)
-        px2 = ScrMaxX;
-    if (py2 >= ScrMaxY)
-        py2 = ScrMaxY;
-
-    DrawScreenBox3D(x, y, x + boxw, y + boxh);
-    DrawScreenBoxHollow(x + 10, y + 28, x + 101, y + 41);
-    SetColor(WHITE);
-    DrawScreenText(x + 10, y + 8, "%s", prompt);
-    if (width > 0) {
-        /* The preview area's sunken frame. */
-        SetColor(WHITE);
-        DrawScreenBox(px1, py1, px2 + 1, py2 + 1);
-        SetColor(DARKGRAY);
-        DrawScreenBox(px1 - 1, py1 - 1, px2, py2);
-    }
-
-    auto take = [&](int k) {
-        strncpy(name, list[k], maxlen);
-        name[maxlen] = '\0';
-    };
-
+    NameBox box = LayOutNameBox(x0, y0, prompt, maxlen, width, height);
+    DrawNameBox(box, prompt, width);
     int firstkey = 1;
     for (;;) {
         /* The list always starts at the best match. */
@@ -427,50 +525,24 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
         int exact = i < n && strcmp(name, list[i]) == 0;
         if (i == n && n > 0)
             i = n - 1;
-
-        SetColor(LIGHTGRAY);
-        DrawScreenBox(x + 110, y + 30, x + 110 + 8 * maxlen,
-                      y + 30 + 10 * listdisp);
-        SetColor(BLACK);
-        for (int k = 0; k < listdisp && i + k < n; k++)
-            DrawScreenText(x + 110, y + 30 + 10 * k, "%s", list[i + k]);
-
-        SetColor(BLACK);
-        DrawScreenBox(x + 11, y + 29, x + 100, y + 40);
-        SetColor(exact ? WHITE : LIGHTGRAY);
-        DrawScreenText(x + 13, y + 31, "%s", name);
-
-        if (hookfunc) {
-            SetColor(BLACK);
-            DrawScreenBox(px1, py1, px2, py2);
-            hookfunc(px1, py1, px2, py2, name);
-        }
+        DrawNameChoice(box, list, n, i, listdisp, name, exact, hookfunc);
 
         uint16_t key = SysKeyRead();
         int c = KEY_ASCII(key);
         if (EditText(name, maxlen, key, &firstkey))
             continue;
-        if (IsScan(key, PCKEY_DOWN) && i < n - 1)
-            take(i + 1);
-        else if (IsScan(key, PCKEY_UP) && i > 0)
-            take(i - 1);
-        else if (IsScan(key, PCKEY_PGDN) && i < n - listdisp)
-            take(i + listdisp);
-        else if (IsScan(key, PCKEY_PGUP) && i > 0)
-            take(i > listdisp ? i - listdisp : 0);
-        else if (IsScan(key, PCKEY_END) && n > 0)
-            take(n - 1);
-        else if (IsScan(key, PCKEY_HOME) && n > 0)
-            take(0);
-        else if (c == 9 && n > 0)
-            take(i);
-        else if (c == 13 && exact)
+        int take = NameListMove(key, i, n, listdisp);
+        if (take >= 0) {
+            strncpy(name, list[take], maxlen);
+            name[maxlen] = '\0';
+        } else if (c == 13 && exact) {
             return;
-        else if (c == 27) {
+        } else if (c == 27) {
             name[0] = '\0';
             return;
-        } else
+        } else {
             Beep();
+        }
     }
 }
 
