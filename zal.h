@@ -307,6 +307,10 @@ static inline int ScreenX(int16_t x)   { return (x - OrigX) / Scale + ScrCenterX
 static inline int ScreenY(int16_t y)   { return (OrigY - y) / Scale + ScrCenterY; }
 /* A map length in screen pixels. */
 static inline int ScreenLen(int16_t r) { return r / Scale; }
+/* The map point a screen pixel shows, in 16-bit arithmetic as the view's
+   coordinates wrap: the inverse of ScreenX and ScreenY. */
+static inline int16_t MapX(int px) { return (int16_t)(OrigX + (px - ScrCenterX) * Scale); }
+static inline int16_t MapY(int py) { return (int16_t)(OrigY + (ScrCenterY - py) * Scale); }
 
 extern int16_t UseMouse;        /* a mouse answered CheckMouseDriver */
 extern int16_t MoveSpeed;       /* pointer step of the arrow keys, pixels */

@@ -8,6 +8,7 @@
 #include "display/gfx.h"
 #include "editor/editor.h"
 #include "level/levels.h"
+#include "objects/objects.h"
 #include "wad/wads.h"
 
 #include <benchmark/benchmark.h>

@@ -26,8 +26,10 @@ void RegisterCleanUp(CleanUpFunc fn, CleanUpStage stage)
         for (int i = 0; i < NumCleanUps[s]; i++)
             if (CleanUps[s][i] == fn)
                 return;
+    /* A clean-up left out would leave its traces behind unseen. */
     if (NumCleanUps[stage] == MAX_CLEANUPS)
-        return;
+        ProgError("BUG: more than %d clean-ups registered for one stage",
+                  MAX_CLEANUPS);
     CleanUps[stage][NumCleanUps[stage]++] = fn;
 }
 
@@ -67,12 +69,21 @@ void RegisterSafeCleanUp(CleanUpFunc fn)
         if (SafeCleanUps[i] == fn)
             return;
     if (NumSafeCleanUps == MAX_CLEANUPS)
-        return;
+        ProgError("BUG: more than %d safe clean-ups registered", MAX_CLEANUPS);
     /* Stored before it is counted: a signal may come in between. */
     SafeCleanUps[NumSafeCleanUps] = fn;
     NumSafeCleanUps = NumSafeCleanUps + 1;
     SysOnTerminatingSignal(RunSafeCleanUps);
 }
+
+/* The platform's fatal errors are the program's, with its clean-ups. */
+static void PlatformFatal(const char *message)
+{
+    ProgError("%s", message);
+}
+
+[[maybe_unused]] static const bool PlatformFatalInstalled =
+    (SysSetFatalHandler(PlatformFatal), true);
 
 static void RunCleanUps(CleanUpStage stage)
 {

@@ -16,7 +16,6 @@
 #include "platform/platform.h"
 #include "diagnostics/diagnostics.h"
 #include "display/gfx.h"
-#include "editor/editor.h"
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "objects/objects.h"

@@ -20,23 +20,12 @@ void SelectLevel(int16_t *episode, int16_t *mission);
 char *GetWadFileName(int16_t episode, int16_t mission);
 /* The editor's event loop on the loaded level; returns when the user leaves. */
 void EditorLoop(int16_t episode, int16_t mission);
-/* The map point a screen pixel shows, in 16-bit arithmetic as the view's
-   coordinates wrap: the inverse of ScreenX and ScreenY. */
-static inline int16_t MapX(int px) { return (int16_t)(OrigX + (px - ScrCenterX) * Scale); }
-static inline int16_t MapY(int py) { return (int16_t)(OrigY + (ScrCenterY - py) * Scale); }
 /* Clears the screen and draws the map of an edit mode, with the grid
    (0: none), the menu bar and (InfoShown) the info bar. */
 void DrawMap(int16_t editmode, int16_t grid);
 /* Shows the help panel of an edit mode over the screen and returns on a
    key; the caller redraws. */
 void DisplayHelp(int16_t editmode, int16_t grid);
-/* Centres the view on the object and zooms in (never out) until it is the
-   one at the pointer; a Sector whose mean point lies outside it is shown
-   just inside its first LineDef.  Moves the mouse, does not redraw. */
-void GoToObject(int16_t kind, int16_t objnum);
-/* The view's centre := (xpos, ypos), the pointer at the screen centre (the
-   mouse's own pointer is not moved). */
-void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
 /* Carries the selection over from one edit mode to another (emptied for
    any pair that has no conversion, and for the same mode again). */
 void ConvertSelection(int16_t oldmode, int16_t newmode, SelectionList *list);

@@ -208,10 +208,6 @@ static void Restore(const LevelCopy *c)
     Generation++;
 }
 
-/* A fatal error releases the copies with the level they were taken of. */
-[[maybe_unused]] static const bool UndoCleanUpRegistered =
-    (RegisterCleanUp(UndoReset, CLEANUP_TABLES), true);
-
 void UndoReset(void)
 {
     DropAll(&UndoSteps);
@@ -225,7 +221,7 @@ void UndoReset(void)
     Generation++;
 }
 
-/* A fatal error releases the copies with the level they belong to. */
+/* A fatal error releases the copies with the level they were taken of. */
 [[maybe_unused]] static const bool UndoRegistered =
     (RegisterCleanUp(UndoReset, CLEANUP_LEVEL), true);
 

@@ -156,4 +156,13 @@ static inline int IsSegmentInBox(int16_t sx, int16_t sy, int16_t ex,
 }
 
 
+/* objects/view.cpp. */
+/* Centres the view on the object and zooms in (never out) until it is the
+   one at the pointer; a Sector whose mean point lies outside it is shown
+   just inside its first LineDef.  Moves the mouse, does not redraw. */
+void GoToObject(int16_t kind, int16_t objnum);
+/* The view's centre := (xpos, ypos), the pointer at the screen centre (the
+   mouse's own pointer is not moved). */
+void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
+
 #endif /* ZAL_OBJECTS_OBJECTS_H */

@@ -13,9 +13,7 @@
  * and every key test, key read or mouse read is one poll for "idle".
  */
 #include "platform/sys_local.h"
-#include "zal.h"
 #include "platform/keys.h"
-#include "diagnostics/diagnostics.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -60,9 +58,9 @@ static int HideCount = -1;                      /* visible at 0 */
 static int LastLiveX, LastLiveY, LastLiveButtons;  /* the user's, last read */
 static int LastWheel;                           /* clicks of the last read */
 
-ZAL_NORETURN static void BadLine(int line, const char *why, const char *text)
+[[noreturn]] static void BadLine(int line, const char *why, const char *text)
 {
-    ProgError("bad input event on line %d: %s: %s", line, why, text);
+    SysFatal("bad input event on line %d: %s: %s", line, why, text);
 }
 
 /* Parses "key K"'s K: [Shift+|Alt+|Ctrl+]... then a character or a name. */
@@ -255,7 +253,7 @@ static void LoadOnce(void)
         return;
     FILE *f = fopen(name, "rb");
     if (f == nullptr)
-        ProgError("cannot read input events from %s", name);
+        SysFatal("cannot read input events from %s", name);
     std::string text;
     char buf[4096];
     size_t n;
@@ -296,7 +294,7 @@ static void Progress(void)
 static void NoProgress(void)
 {
     if (++Stalled > STALL_LIMIT)
-        ProgError("input events stalled at line %d: the program polls without "
+        SysFatal("input events stalled at line %d: the program polls without "
                   "taking it", Next < Script.size() ? Script[Next].line : 0);
 }
 
@@ -323,7 +321,7 @@ static int BeginPoll(void)
             BaseShift = (int)ev.a;
         } else if (ev.kind == EV_SHOT) {
             if (SysScreenShot(ev.file.c_str()) != 0)
-                ProgError("cannot write the screenshot %s", ev.file.c_str());
+                SysFatal("cannot write the screenshot %s", ev.file.c_str());
         } else if (ev.kind == EV_ADVANCE) {
             ScriptClock += (unsigned long)ev.a * 1000UL;
         } else if (ev.kind == EV_IDLE && ev.a == 0) {
@@ -341,7 +339,7 @@ static int BeginPoll(void)
         return 1;
     }
     if (!be->live)
-        ProgError("end of input events");
+        SysFatal("end of input events");
     Scripted = 0;
     Held = 0;
     return 0;
@@ -391,7 +389,7 @@ int SysKeyWaiting(void)
         return 1;
     const SysBackend *be = SysBackendOf();
     if (!be->live)
-        ProgError("end of input events");
+        SysFatal("end of input events");
     if (be->KeyWaiting())
         return 1;
     be->Pump(2);
@@ -427,7 +425,7 @@ uint16_t SysKeyRead(void)
     }
     const SysBackend *be = SysBackendOf();
     if (!be->live)
-        ProgError("end of input events");
+        SysFatal("end of input events");
     return be->KeyRead();
 }
 
@@ -494,7 +492,7 @@ void SysMouseGet(int *x, int *y, int *buttons)
     } else {
         const SysBackend *be = SysBackendOf();
         if (!be->live)
-            ProgError("end of input events");
+            SysFatal("end of input events");
         be->MouseGet(&mx, &my, &mb);
         LastWheel = be->WheelRead();
         /* Nothing moved: give the user a moment rather than spin. */

@@ -45,6 +45,21 @@ void SysConsoleRestore(void);
 void SysOnTerminatingSignal(void (*fn)(void));
 
 
+/* ---------------- fatal errors (platform/fatal.cpp) ------------- */
+
+/*
+ * Where the platform goes when it cannot go on (an input script it cannot
+ * read, a screenshot it cannot write): the program's fatal error, which
+ * the layer above installs, so that the platform knows nothing of it.
+ * The handler gets the whole message and never returns.  Until one is
+ * installed the message goes to standard output as a fatal error's does
+ * and the process ends with status 5.
+ */
+typedef void (*SysFatalHandler)(const char *message);
+void SysSetFatalHandler(SysFatalHandler handler);
+[[noreturn]] void SysFatal(const char *fmt, ...)
+    __attribute__((format(printf, 1, 2)));
+
 /* ---------------- files (platform/files.cpp) -------------------- */
 
 /*

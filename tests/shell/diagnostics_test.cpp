@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +71,68 @@ TEST(ProgError, RunsTheRegisteredCleanUpsStageByStageEachOnce)
                 ::testing::ExitedWithCode(5),
                 "^\\[screen\\]\nProgram Error: \\*\\*\\* stop \\*\\*\\*\n"
                 "\\[level\\]\\[tables\\]\\[files\\]$");
+}
+
+template <int N>
+void Nothing(void)
+{
+}
+
+template <int... N>
+void RegisterNothings(std::integer_sequence<int, N...>, CleanUpStage stage)
+{
+    (RegisterCleanUp(Nothing<N>, stage), ...);
+}
+
+template <int... N>
+void RegisterSafeNothings(std::integer_sequence<int, N...>)
+{
+    (RegisterSafeCleanUp(Nothing<N>), ...);
+}
+
+/* A clean-up the registry cannot keep is a fault of the program, never a
+   trace left behind unseen. */
+TEST(ProgError, ARegistryTooSmallForItsCleanUpsIsABug)
+{
+    EXPECT_EXIT({
+                    MessagesToStderr();
+                    RegisterNothings(std::make_integer_sequence<int, 17>(),
+                                     CLEANUP_TABLES);
+                    printf("[all kept]");
+                    exit(0);
+                },
+                ::testing::ExitedWithCode(5),
+                "Program Error: \\*\\*\\* BUG: more than 16 clean-ups registered "
+                "for one stage");
+    EXPECT_EXIT({
+                    MessagesToStderr();
+                    RegisterSafeNothings(std::make_integer_sequence<int, 17>());
+                    exit(0);
+                },
+                ::testing::ExitedWithCode(5),
+                "BUG: more than 16 safe clean-ups registered");
+}
+
+/* The platform's fatal errors end the program as ProgError does, clean-ups
+   included; before a handler is installed, with the same words. */
+TEST(ProgError, ThePlatformsFatalErrorsAreTheProgramsOwn)
+{
+    EXPECT_EXIT({
+                    MessagesToStderr();
+                    RegisterCleanUp(SayFiles, CLEANUP_FILES);
+                    SysFatal("cannot write the screenshot %s", "X.PNG");
+                },
+                ::testing::ExitedWithCode(5),
+                "^\nProgram Error: \\*\\*\\* cannot write the screenshot X.PNG "
+                "\\*\\*\\*\n\\[files\\]$");
+    EXPECT_EXIT({
+                    MessagesToStderr();
+                    RegisterCleanUp(SayFiles, CLEANUP_FILES);
+                    SysSetFatalHandler(nullptr);
+                    SysFatal("end of input events");
+                },
+                ::testing::ExitedWithCode(5),
+                "^\nProgram Error: \\*\\*\\* end of input events \\*\\*\\*\n$");
 }
 
 TEST(ProgError, IsWrittenToTheLogInDebugMode)
