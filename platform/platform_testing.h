@@ -5,6 +5,8 @@
 #ifndef ZAL_PLATFORM_PLATFORM_TESTING_H
 #define ZAL_PLATFORM_PLATFORM_TESTING_H
 
+#include <cstdint>
+
 /*
  * Pretends the console is interactive and takes keys from 'keys'
  * (NULL ends the pretence).  The environment variable ZAL_CONSOLE_KEYS, read
@@ -35,5 +37,10 @@ long SysDelayLogTake(void);
 /* Calls fn whenever a key of the input script is about to be handed to
    the program, between one command and the next (NULL: none). */
 void SysOnScriptKey(void (*fn)(void));
+
+/* The 8 rows of character c's glyph in the screen's font, row 0 the top,
+   the high bit of a row its leftmost pixel: what SysScreenText sets, for
+   tests that read text back from the screen. */
+const uint8_t *SysFontGlyph(unsigned char c);
 
 #endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */

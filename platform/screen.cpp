@@ -399,6 +399,11 @@ void SysScreenBar(int x1, int y1, int x2, int y2)
     SysScreenBusy();
 }
 
+const uint8_t *SysFontGlyph(unsigned char c)
+{
+    return SysFont8x8[c];
+}
+
 void SysScreenText(int x, int y, const char *text)
 {
     if (!Open || text == nullptr)

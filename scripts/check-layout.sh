@@ -1,19 +1,29 @@
 #!/bin/sh
-# Checks the layout the headers promise (make test runs it):
+# Checks the layout the modules promise (make test runs it):
 #  - globals are declared (extern) in zal.h only, apart from the platform's
 #    private header, which sits below zal.h;
 #  - only platform/ includes SDL;
-#  - zal.h includes no header of ZAL's, and a module's header includes
-#    zal.h, headers of its own folder and headers of the modules below it;
+#  - zal.h includes no header of ZAL's, and a module's file (header or
+#    source) includes zal.h, headers of its own folder and headers of the
+#    modules below it;
 #  - every other header of ZAL's is included with its folder;
 #  - hooks for tests (*_testing.h) are included by the tests and by their
-#    own folder only.
+#    own folder only, a folder's private header (*_local.h) by its own
+#    folder only;
+#  - with the folder of the built library's objects given (OBJDIR, the
+#    first argument), no module calls a function defined in a module above
+#    its own: the symbols the objects define and need are read with nm.
 # Prints each breach and exits 1 when there is one.
+#
+# SRCDIR (default: this script's tree) is the tree checked, so that a
+# test can run the check on a scratch copy.
 
-cd "$(dirname "$0")/.." || exit 2
+OBJDIR=${1:-}
+SRCDIR=${SRCDIR:-$(dirname "$0")/..}
+cd "$SRCDIR" || exit 2
 
-# The modules from the bottom up; a header may include only those before
-# its own.
+# The modules from the bottom up; a module may use only those before its
+# own.
 LAYERS="platform diagnostics memory wad display ui level vocabulary objects
 nodes save textures render editobj editor shell"
 
@@ -33,6 +43,10 @@ layer_of() {
         n=$((n + 1))
     done
     echo -1
+}
+
+includes_of() {
+    sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$1"
 }
 
 sources=$(find $LAYERS -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
@@ -60,11 +74,11 @@ if grep -q -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' zal.h; then
     fail "zal.h includes a header of ZAL's"
 fi
 
-# A module's header includes zal.h, its own folder and the modules below.
-for h in $(find $LAYERS -name '*.h' 2>/dev/null | sort); do
-    dir=${h%%/*}
+# A module's file includes zal.h, its own folder and the modules below.
+for f in $sources; do
+    dir=${f%%/*}
     mine=$(layer_of "$dir")
-    for inc in $(sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$h"); do
+    for inc in $(includes_of "$f"); do
         case "$inc" in
         */*) ;;
         *) continue ;;
@@ -73,9 +87,9 @@ for h in $(find $LAYERS -name '*.h' 2>/dev/null | sort); do
         [ "$idir" = "$dir" ] && continue
         theirs=$(layer_of "$idir")
         if [ "$theirs" -lt 0 ]; then
-            fail "$h includes \"$inc\", which is no module's header"
+            fail "$f includes \"$inc\", which is no module's header"
         elif [ "$theirs" -ge "$mine" ]; then
-            fail "$h includes \"$inc\" of a module not below $dir"
+            fail "$f includes \"$inc\" of a module not below $dir"
         fi
     done
 done
@@ -88,15 +102,55 @@ for f in $sources; do
     done
 done
 
-# Test hooks: from tests/ and their own folder only.
-for f in $sources bench/*.cpp; do
+# Test hooks: from tests/ and their own folder only; private headers from
+# their own folder only.
+for f in $sources $(find bench fuzz tests -name '*.cpp' -o -name '*.h' 2>/dev/null | sort); do
     dir=${f%%/*}
-    for inc in $(sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*_testing\.h)".*/\1/p' "$f"); do
+    for inc in $(includes_of "$f"); do
         case "$inc" in
         "$dir"/*) ;;
-        *) fail "$f includes the test hooks \"$inc\"" ;;
+        *_testing.h)
+            [ "$dir" = tests ] || [ "$dir" = fuzz ] ||
+                fail "$f includes the test hooks \"$inc\"" ;;
+        *_local.h) fail "$f includes the private header \"$inc\"" ;;
         esac
     done
 done
+
+# The calls: every function an object needs that another module's object
+# defines must come from a module below (or the same).  Weak symbols (the
+# headers' inline functions, templates) belong to no module.
+if [ -n "$OBJDIR" ]; then
+    if [ ! -d "$OBJDIR" ]; then
+        fail "no objects in $OBJDIR"
+    else
+        order=$(echo $LAYERS)
+        calls=$(cd "$OBJDIR" && find . -name '*.o' | sort | while read -r o; do
+            rel=${o#./}
+            nm -P --defined-only "$o" | awk -v f="${rel%.o}" '$2 == "T" { print "D", f, $1 }'
+            nm -P -u "$o" | awk -v f="${rel%.o}" '{ print "U", f, $1 }'
+        done | awk -v order="$order" '
+            BEGIN { n = split(order, l, " "); for (i = 1; i <= n; i++) layer[l[i]] = i }
+            function module(f) { sub(/\/.*/, "", f); return f }
+            $1 == "D" { owner[$3] = $2; next }
+            { need[NR] = $2 " " $3 }
+            END {
+                for (k in need) {
+                    split(need[k], p, " ")
+                    if (!(p[2] in owner))
+                        continue
+                    from = module(p[1]); to = module(owner[p[2]])
+                    if ((from in layer) && (to in layer) && layer[to] > layer[from])
+                        print p[1] " calls " p[2] " of " owner[p[2]]
+                }
+            }' | sort)
+        if [ -n "$calls" ]; then
+            echo "$calls" | c++filt | while IFS= read -r line; do
+                echo "layout: $line, a module above"
+            done
+            status=1
+        fi
+    fi
+fi
 
 exit $status

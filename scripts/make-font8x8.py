@@ -41,7 +41,7 @@ def main():
         " * cp865-8x8 and cp850-8x8; edit the script, not this file.  Row 0 is",
         " * the top; the high bit of a row is its leftmost pixel.",
         " */",
-        '#include "sys_local.h"',
+        '#include "platform/sys_local.h"',
         "",
         "const uint8_t SysFont8x8[256][8] = {",
     ]

@@ -31,7 +31,7 @@ bool TextExactlyAt(const Shot16 &img, int x, int y, const std::string &text,
                    int colour)
 {
     for (size_t i = 0; i < text.size(); i++) {
-        const uint8_t *g = SysFont8x8[(unsigned char)text[i]];
+        const uint8_t *g = SysFontGlyph((unsigned char)text[i]);
         for (int row = 0; row < 8; row++)
             for (int col = 0; col < 8; col++) {
                 bool set = (g[row] & (0x80 >> col)) != 0;

@@ -13,8 +13,8 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
-#include "platform.h"
-#include "sys_local.h"
+#include "platform/platform.h"
+#include "platform/platform_testing.h"
 #include "vocabulary/vocabulary.h"
 #include "wad/wads.h"
 #include "support/pngfile.h"
@@ -159,7 +159,7 @@ inline bool TextAt(const Shot16 &img, int x, int y, const std::string &text,
                    int colour)
 {
     for (size_t i = 0; i < text.size(); i++) {
-        const uint8_t *g = SysFont8x8[(unsigned char)text[i]];
+        const uint8_t *g = SysFontGlyph((unsigned char)text[i]);
         for (int row = 0; row < 8; row++)
             for (int col = 0; col < 8; col++)
                 if ((g[row] & (0x80 >> col))

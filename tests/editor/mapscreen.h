@@ -13,7 +13,7 @@
 #include "level/levels.h"
 #include "memory/memory_testing.h"
 #include "platform/keys.h"
-#include "platform/sys_local.h"
+#include "platform/platform_testing.h"
 #include "vocabulary/vocabulary.h"
 #include "wad/wads.h"
 
@@ -53,7 +53,7 @@ inline int MapPixel(int x, int y)
 inline std::string TextShown(int x, int y, int colour, const std::string &text)
 {
     for (size_t i = 0; i < text.size(); i++) {
-        const uint8_t *glyph = SysFont8x8[(uint8_t)text[i]];
+        const uint8_t *glyph = SysFontGlyph((uint8_t)text[i]);
         for (int r = 0; r < 8; r++)
             for (int c = 0; c < 8; c++) {
                 bool set = glyph[r] & (0x80 >> c);
