@@ -1,20 +1,26 @@
-# make        builds build/zal
-# make run    installs what is missing, builds and starts ZAL
-# make test   installs what is missing, builds and runs every test
+# make            builds build/zal
+# make run        installs what is missing, builds and starts ZAL
+# make test       installs what is missing, builds, runs the static check
+#                 and every test
+# make sanitize   the suite under ASan and UBSan
+# make swap-test  the suite with every allocation swapping the level out
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # CI builds treat warnings as errors; a desktop build with a newer
-# compiler only warns.
+# compiler only warns.  Every configure is given the choice, so a build
+# folder follows CI whichever way it was first made.
 WERROR   := $(if $(CI),ON,OFF)
 
-.PHONY: all deps run test clean sanitize fuzz fuzz-build fuzz-smoke soak
+.PHONY: all deps run test swap-test cppcheck clean sanitize fuzz fuzz-build \
+        fuzz-smoke soak
 
-all: $(BUILD)/Makefile
+# Configures again only when the folder is new or its warning choice is
+# not this run's.
+all:
+	@grep -q -x 'ZAL_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	    cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAL_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
-
-$(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAL_WERROR=$(WERROR)
 
 deps:
 	@scripts/setup-deps.sh
@@ -23,15 +29,25 @@ deps:
 run: deps all
 	$(BUILD)/zal
 
-test: deps all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: deps all cppcheck
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(MAKE) fuzz-smoke
+
+# The suite again with ZAL_SWAP_ALWAYS=1: every allocation first swaps the
+# level's arrays out, so a read without ObjectsNeeded shows.
+swap-test: deps all
+	cd $(BUILD) && ZAL_SWAP_ALWAYS=1 ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# cppcheck on the sources; a finding fails unless suppressed with a reason
+# (scripts/cppcheck.sh says how).
+cppcheck: deps
+	scripts/cppcheck.sh $(JOBS)
 
 # The whole suite under AddressSanitizer and UBSan, in its own build folder.
 sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZAL_SANITIZE=ON -DZAL_WERROR=$(WERROR)
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Fuzzing with libFuzzer under AddressSanitizer and UBSan, in a clang build
 # of its own: make fuzz runs every target FUZZ_SECONDS; make test runs each

@@ -21,7 +21,9 @@
 #include <cstdio>
 
 #define ZAL_PRINTF(f, a) __attribute__((format(printf, f, a)))
-#define ZAL_NORETURN     [[noreturn]]
+/* A function that never returns and takes a printf format: one attribute
+   list, which the static check (make cppcheck) reads as the compiler does. */
+#define ZAL_NORETURN_PRINTF(f, a) __attribute__((noreturn, format(printf, f, a)))
 
 #define ZAL_VERSION "1.0"       /* the program's version, shown to the user */
 

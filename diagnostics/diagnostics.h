@@ -15,7 +15,7 @@ void Beep(void);
 void PlaySound(int16_t freq, int16_t msec);
 
 /* Reports a fatal error, releases everything and exits with status 5. */
-ZAL_NORETURN void ProgError(const char *fmt, ...) ZAL_PRINTF(1, 2);
+void ProgError(const char *fmt, ...) ZAL_NORETURN_PRINTF(1, 2);
 
 /* Appends to the log in debug mode; a leading ':' stamps date and time. */
 void LogMessage(const char *fmt, ...) ZAL_PRINTF(1, 2);

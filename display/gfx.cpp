@@ -326,8 +326,9 @@ void DrawPointer(int16_t rulers)
     SysScreenSetXorMode(0);
 }
 
-/* A double truncated toward zero and kept in 16 bits, as the program's
-   16-bit variables kept it. */
+/* A double truncated toward zero and cut to 16 bits: angles, distances and
+   coordinates are 16-bit fields of the level format and wrap as they do.
+   A value beyond 32 bits has no defined cut and gives 0. */
 static int16_t Trunc16(double v)
 {
     if (!(v > -2147483648.0 && v < 2147483648.0))

@@ -412,7 +412,7 @@ static uint16_t PullDown(const EditorState *st, const EditorMenu *menu)
     char marked[MAX_ITEMS][32];
     char hotkeys[MAX_ITEMS];
     int16_t hilite[MAX_ITEMS];
-    uint16_t keys[MAX_ITEMS];
+    uint16_t keys[MAX_ITEMS] = {};
     int16_t n = 0;
     for (size_t i = 0; i < menu->count && n < MAX_ITEMS; i++) {
         const EditorMenuItem *item = &menu->items[i];

@@ -44,7 +44,7 @@ std::string Le16(int v)
 {
     std::string s(2, '\0');
     s[0] = (char)(v & 0xFF);
-    s[1] = (char)((v >> 8) & 0xFF);
+    s[1] = (char)(((unsigned)v >> 8) & 0xFF);
     return s;
 }
 

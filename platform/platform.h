@@ -57,8 +57,8 @@ void SysOnTerminatingSignal(void (*fn)(void));
  */
 typedef void (*SysFatalHandler)(const char *message);
 void SysSetFatalHandler(SysFatalHandler handler);
-[[noreturn]] void SysFatal(const char *fmt, ...)
-    __attribute__((format(printf, 1, 2)));
+void SysFatal(const char *fmt, ...)
+    __attribute__((noreturn, format(printf, 1, 2)));
 
 /* ---------------- files (platform/files.cpp) -------------------- */
 

@@ -5,7 +5,7 @@ set -e
 
 PACKAGES="cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
 libsdl2-dev libpng-dev freedoom chocolate-doom xvfb xauth \
-zdbsp clang xdotool"
+zdbsp clang cppcheck xdotool"
 
 # The fuzzing runtime of the release's own clang (14 on Debian 12).
 clang_major=$(apt-cache policy clang 2>/dev/null |

@@ -6,19 +6,19 @@
 
 #include "zal.h"
 
-/* Draws the 64x64 flat with its top-left at (x0, y0), unclipped; the grey
+/* Draws the 64x64 flat with its top-left at (x1, y1), unclipped; the grey
    cross over the rectangle when the master directory lacks it. */
-void DisplayFloorTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+void DisplayFloorTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                          const char *texname);
-/* Draws a picture (patch or sprite) with its column 0, row 0 at (x0, y0),
-   clipped to (x1, y1); nothing when a key is waiting, the grey cross when
+/* Draws a picture (patch or sprite) with its column 0, row 0 at (x1, y1),
+   clipped to (x2, y2); nothing when a key is waiting, the grey cross when
    it is missing.  A damaged lump draws what it holds. */
-void DisplayPic(int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+void DisplayPic(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                 const char *picname);
 /* Draws a wall texture (TEXTURE1 first, then TEXTURE2) from its patches
-   at (x0, y0), clipped to its own size and to (x1, y1), with its "WxH"
+   at (x1, y1), clipped to its own size and to (x2, y2), with its "WxH"
    label left of the preview; stops as soon as a key is waiting. */
-void DisplayWallTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+void DisplayWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                         const char *texname);
 /* The flat browser: name entry over the sorted list with a 64x64 preview,
    in 256 colours; name ends holding the choice, empty when cancelled. */

@@ -449,12 +449,16 @@ static bool HandMadeMasterDir(const std::string &path, const char *lump)
     char magic[4];
     int32_t count, offset;
     if (fread(magic, 1, 4, f) != 4 || fread(&count, 4, 1, f) != 1
-        || fread(&offset, 4, 1, f) != 1)
+        || fread(&offset, 4, 1, f) != 1) {
+        fclose(f);
         return false;
+    }
     HandDir.resize((size_t)count);
     fseek(f, offset, SEEK_SET);
-    if (fread(HandDir.data(), sizeof(DirEntry), (size_t)count, f) != (size_t)count)
+    if (fread(HandDir.data(), sizeof(DirEntry), (size_t)count, f) != (size_t)count) {
+        fclose(f);
         return false;
+    }
     HandWad = WadFile{};
     HandWad.file_name = "hand";
     HandWad.stream = f;

@@ -511,7 +511,9 @@ TEST_F(ChecksTest, InvalidNamesAreShownWhole)
     AddSideDef(1, "STARTAN3", "ABCDEFGH", "NOSUCH");
     AddSideDef(1, "ZZZZZZZZ");
     ObjectsNeeded(KIND_SIDEDEF, 0);
-    /* Nothing after the 8 characters, even where the next field follows. */
+    /* Nothing after the 8 characters, even where the next field follows:
+       the comparison runs on into the lower texture on purpose. */
+    // cppcheck-suppress bufferAccessOutOfBounds ; the record's next field is read on purpose
     ASSERT_EQ(memcmp(SideDefs[1].upper_texture, "ABCDEFGHNOSUCH", 14), 0);
 
     EXPECT_EQ(RunCheck(CheckTextureNames, Keys(4, "x")),

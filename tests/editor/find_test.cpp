@@ -207,10 +207,12 @@ TEST_F(FindSession, FindThingsAndSectorsAndRepeatTheFind)
     /* The find makes the first match current; Repeat moves to the second,
        which Del then deletes alone (the selection emptied first). */
     ReadLevelData(1, 1);
+    ObjectsNeeded(KIND_THING, 0);
     std::vector<Thing> all(Things, Things + NumThings);
     Run(findthing + "key c\nkey Alt+S\nkey r\nkey Del\nkey Esc\nkey y\n");
     ASSERT_EQ(NumThings, nthings - 1);
     all.erase(all.begin() + things[1]);
+    ObjectsNeeded(KIND_THING, 0);
     EXPECT_EQ(memcmp(Things, all.data(), all.size() * sizeof(Thing)), 0);
 
     /* Nothing found before in Vertices mode: F4 and Repeat beep. */

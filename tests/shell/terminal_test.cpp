@@ -111,8 +111,8 @@ TEST_F(Terminal, PauseReadsOneKeyAndGivesTheTerminalBack)
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
 }
 
-/* A key typed before the pause shows answers it, as the PC's keyboard
-   buffer kept it; it is not thrown away. */
+/* A key typed before the pause shows answers it: the user typed ahead
+   because they know the answer, so it is not thrown away. */
 TEST_F(Terminal, KeyTypedAheadAnswersThePause)
 {
     ASSERT_TRUE(WaitFor("[? for help]> "));

@@ -145,7 +145,7 @@ inline std::vector<TextureDef> Textures(const WadBytes &wad, const std::string &
         for (int p = 0; p < S16(t, o + 20); p++) {
             size_t a = o + 22 + 10 * p;
             size_t n = 4 + 8 * (size_t)(uint16_t)S16(t, a + 4);
-            std::string name(pn.c_str() + n, strnlen(pn.c_str() + n, 8));
+            std::string name = pn.substr(n, strnlen(pn.data() + n, 8));
             for (char &ch : name)
                 ch = (char)toupper((unsigned char)ch);
             d.patches.push_back({S16(t, a), S16(t, a + 2), name});

@@ -496,7 +496,7 @@ TEST(ThingCatalogue, ClassListsInMenuOrder)
         const int16_t *got = GetThingClassTypes((int16_t)c);
         ASSERT_NE(got, nullptr);
         std::vector<int> have;
-        for (int i = 0; got[i] != -1 && i <= THING_CLASS_MAX; i++)
+        for (int i = 0; i <= THING_CLASS_MAX && got[i] != -1; i++)
             have.push_back(got[i]);
         EXPECT_EQ(have, want);
         for (int t : want) {
