@@ -125,8 +125,11 @@ if [ -n "$OBJDIR" ]; then
         fail "no objects in $OBJDIR"
     else
         order=$(echo $LAYERS)
+        src=$(pwd)
         calls=$(cd "$OBJDIR" && find . -name '*.o' | sort | while read -r o; do
             rel=${o#./}
+            # An object left from a source since removed is no module's.
+            [ -f "$src/${rel%.o}" ] || continue
             nm -P --defined-only "$o" | awk -v f="${rel%.o}" '$2 == "T" { print "D", f, $1 }'
             nm -P -u "$o" | awk -v f="${rel%.o}" '{ print "U", f, $1 }'
         done | awk -v order="$order" '

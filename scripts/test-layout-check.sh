@@ -59,15 +59,15 @@ expect "an upward include in a source file" \
        'platform/clock.cpp includes "shell/shell.h" of a module not below platform'
 cp "$SCRATCH/clock.cpp" "$SCRATCH/src/platform/clock.cpp"
 
-cat > "$SCRATCH/planted.cpp" <<'EOF'
+cat > "$SCRATCH/src/editobj/planted.cpp" <<'EOF'
 #include <cstdint>
 void EditorLoop(int16_t episode, int16_t mission);
 void PlantedCall(void) { EditorLoop(1, 1); }
 EOF
-"$CXX" -c -o "$SCRATCH/obj/editobj/planted.cpp.o" "$SCRATCH/planted.cpp" || exit 2
+"$CXX" -c -o "$SCRATCH/obj/editobj/planted.cpp.o" "$SCRATCH/src/editobj/planted.cpp" || exit 2
 expect "an upward call" \
        'editobj/planted.cpp calls EditorLoop(short, short) of editor/edit.cpp, a module above'
-rm "$SCRATCH/obj/editobj/planted.cpp.o"
+rm "$SCRATCH/obj/editobj/planted.cpp.o" "$SCRATCH/src/editobj/planted.cpp"
 
 echo '#include "platform/sys_local.h"' >> "$SCRATCH/src/tests/support/testutil.h"
 expect "a test reaching into a private header" \
