@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -70,6 +71,14 @@ TEST(EditorKeys, MenuHintsNameTheKeyOfTheirItem)
         for (size_t i = 0; i < menus[m].count; i++) {
             const EditorMenuItem &item = menus[m].items[i];
             SCOPED_TRACE(std::string(menus[m].title) + ": \"" + item.text + "\"");
+            /* The marked letter is the item's hot key. */
+            EXPECT_NE(item.key, 0);
+            EXPECT_NE(item.hilite, 0);
+            if (item.hilite > 0) {
+                ASSERT_LE((size_t)item.hilite, strlen(item.text));
+                EXPECT_EQ(toupper((unsigned char)item.text[item.hilite - 1]),
+                          (unsigned char)item.hotkey);
+            }
             std::string hint = HintOf(item.text);
             const EditorKey *row = hint.empty() ? nullptr : RowNamed(hint);
             /* A disabled item may promise a key that has no command yet. */
