@@ -121,7 +121,8 @@ done
 # defines must come from a module below (or the same).  Weak symbols (the
 # headers' inline functions, templates) belong to no module.
 if [ -n "$OBJDIR" ]; then
-    if [ ! -d "$OBJDIR" ]; then
+    # A wrong folder must not pass for a clean one.
+    if [ -z "$(find "$OBJDIR" -name '*.o' 2>/dev/null | head -n 1)" ]; then
         fail "no objects in $OBJDIR"
     else
         order=$(echo $LAYERS)
