@@ -15,9 +15,9 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "objects/objects.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/platform_testing.h"
 #include "render/render.h"
-#include "sys_local.h"
 #include "wad/wads.h"
 #include "support/pngfile.h"
 #include "support/testutil.h"
@@ -124,7 +124,7 @@ ViewCamera StartCamera(void)
 bool TextAt(const PngImage &img, int x, int y, const std::string &text, int colour)
 {
     for (size_t i = 0; i < text.size(); i++) {
-        const uint8_t *g = SysFont8x8[(unsigned char)text[i]];
+        const uint8_t *g = SysFontGlyph((unsigned char)text[i]);
         for (int row = 0; row < 8; row++)
             for (int col = 0; col < 8; col++)
                 if (((g[row] & (0x80 >> col)) != 0)
@@ -141,7 +141,7 @@ int TextColour(const PngImage &img, const std::string &text, int *x = nullptr,
 int TextColour(const PngImage &img, const std::string &text, int *x, int *y)
 {
     /* The first glyph's first lit pixel tells the colour to look for. */
-    const uint8_t *g = SysFont8x8[(unsigned char)text[0]];
+    const uint8_t *g = SysFontGlyph((unsigned char)text[0]);
     int gr = 0, gc = 0;
     while (!(g[gr] & (0x80 >> gc)))
         if (++gc == 8) {
