@@ -83,6 +83,32 @@ TEST_P(Fidelity, StartViewMatchesTheGame)
     ForgetView();
 }
 
+/* Later in the game: E1M1's animated flats in another frame of their
+   cycle and its strobe lights (type 12) in their bright phase at tic 77. */
+TEST(FidelityLater, AnimationsAndStrobesFollowTheGameTime)
+{
+    const std::string iwad = FreedoomWad();
+    std::string dir = MakeTempDir("fidelity");
+    std::string pwad = dir + "/STILL.WAD";
+    ASSERT_GE(SaveStillLevel(iwad, "E1M1", pwad), 0);
+    std::vector<uint8_t> early, late;
+    std::string why;
+    ASSERT_TRUE(PreviewAtStart(0, &early, &why)) << why;
+    ASSERT_TRUE(PreviewAtStart(77, &late, &why)) << why;
+    DoomShot shot = TakeDoomShot(iwad, pwad, "E1M1", 77);
+    if (!shot.available)
+        GTEST_SKIP() << "Chocolate Doom, xvfb-run or xdotool is missing";
+    ASSERT_TRUE(shot.taken) << shot.why;
+    std::string pal = Playpal0(iwad, pwad);
+    double share = ShareIdentical(late, shot.pixels, pal);
+    printf("fidelity E1M1 at tic 77: %.2f %% identical (tic 0's picture: %.2f %%)\n",
+           100.0 * share, 100.0 * ShareIdentical(early, shot.pixels, pal));
+    EXPECT_GE(share, 0.99);
+    /* The time shows: the picture of tic 0 is not the game's at tic 77. */
+    EXPECT_LT(ShareIdentical(early, shot.pixels, pal), share - 0.02);
+    ForgetView();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Freedoom, Fidelity,
     ::testing::Values(FidelityCase{ "E1M1", false }, FidelityCase{ "E1M2", false },

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -535,6 +536,46 @@ TEST_F(MadeLevel, FullBrightSpritesIgnoreTheDark)
         else
             EXPECT_LT(same, drawn / 4);
     }
+}
+
+TEST_F(MadeLevel, MissingTextureShowsInItsOwnColour)
+{
+    /* The far wall of a room has no middle texture: the game would leave
+       a hole there, the preview shows the missing colour, unlit. */
+    Corridor c;
+    c.cells.resize(1);
+    c.cells[0].width = 512;
+    c.cells[0].light = 96;
+    ViewCamera cam = Prepare(c, 16, 128, 0);
+    std::vector<uint8_t> whole = Render(cam);
+    int colour = MissingTextureColour();
+    int before = 0;
+    for (uint8_t p : whole)
+        before += p == colour;
+    /* The same room with its east wall's texture taken away. */
+    LoadCorridor(c);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    int16_t east = -1;
+    for (int16_t i = 0; i < NumLineDefs; i++) {
+        ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+        if (Vertexes[LineDefs[i].start_vertex].x == 512
+            && Vertexes[LineDefs[i].end_vertex].x == 512)
+            east = i;
+    }
+    ASSERT_GE(east, 0);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    memcpy(SideDefs[LineDefs[east].first_sidedef].normal_texture, "-\0\0\0\0\0\0\0", 8);
+    const char *why = nullptr;
+    ASSERT_TRUE(PrepareView(&why)) << why;
+    std::vector<uint8_t> holed = Render(cam);
+    int after = 0;
+    for (uint8_t p : holed)
+        after += p == colour;
+    /* The wall 256 wide at 496 units: rows 100 - 87 * 160 / 496 to 100 +
+       41 * 160 / 496 (41 rows), columns 160 -+ 128 * 160 / 496 (82). */
+    EXPECT_GT(after - before, 78 * 38);
+    EXPECT_EQ(holed[100 * 320 + 160], colour);
+    EXPECT_NE(whole[100 * 320 + 160], colour);
 }
 
 }  // namespace
