@@ -495,18 +495,10 @@ static const struct { int16_t type, height; } Hanging[] = {
 
 static void FreeChains(void)
 {
-    while (Segs) {
-        Seg *next = Segs->next;
-        FreeMemory(Segs);
-        Segs = next;
-    }
-    LastSeg = nullptr;
-    while (SSectors) {
-        SSector *next = SSectors->next;
-        FreeMemory(SSectors);
-        SSectors = next;
-    }
-    LastSSector = nullptr;
+    FreeSegList(Segs);
+    Segs = LastSeg = nullptr;
+    FreeSSectorList(SSectors);
+    SSectors = LastSSector = nullptr;
     NumSegs = NumSSectors = NumNodes = 0;
 }
 
