@@ -1482,6 +1482,29 @@ static void DrawMasked(Frame &f)
 /* Frames                                                              */
 /* ------------------------------------------------------------------ */
 
+/* A glowing light after runs tics: down 8 a tic to just over its
+   darkest, then up to just under its brightest, and down again. */
+int GlowLight(const RSector &sec, int runs)
+{
+    int light = sec.maxlight, dir = -1;
+    for (int i = 0; i < runs; i++) {
+        if (dir < 0) {
+            light -= 8;
+            if (light <= sec.minlight) {
+                light += 8;
+                dir = 1;
+            }
+        } else {
+            light += 8;
+            if (light >= sec.maxlight) {
+                light -= 8;
+                dir = -1;
+            }
+        }
+    }
+    return light;
+}
+
 /*
  * A Sector's light after tic + 1 tics of the game, for the lights that
  * change the same way in every game: the strobes that blink in step (dark
@@ -1497,25 +1520,9 @@ static int SectorLightAt(const RSector &sec, int tic)
         int period = sec.darktime + 5;
         return (runs - 1) % period < sec.darktime ? sec.minlight : sec.maxlight;
     }
-    case LIGHT_GLOW: {
-        int light = sec.maxlight, dir = -1;
-        for (int i = 0; i < runs; i++) {
-            if (dir < 0) {
-                light -= 8;
-                if (light <= sec.minlight) {
-                    light += 8;
-                    dir = 1;
-                }
-            } else {
-                light += 8;
-                if (light >= sec.maxlight) {
-                    light -= 8;
-                    dir = -1;
-                }
-            }
-        }
-        return light;
-    }
+    case LIGHT_GLOW:
+        return GlowLight(sec, sec.glowperiod > 0 ? (runs - 1) % sec.glowperiod + 1
+                                                 : runs);
     default:
         return sec.light;
     }

@@ -58,7 +58,11 @@ struct RSector {
     int   lightkind;            /* LIGHT_ */
     int   minlight, maxlight;   /* the range a changing light runs through */
     int   darktime;             /* tics a strobe stays dark */
+    int   glowperiod;           /* tics after which a glow repeats, 0 none */
 };
+
+/* A glowing Sector's light after runs tics of the game (frame.cpp). */
+int GlowLight(const RSector &sec, int runs);
 
 struct RSide {
     Fixed texoff, rowoff;

@@ -635,6 +635,21 @@ static void FindChangingLights(void)
             r.lightkind = LIGHT_GLOW;
             r.maxlight = r.light;
             r.minlight = darkest[i];
+            /* Its lights from the first tic on repeat with a period of at
+               most twice its range in steps of 8: found once here, so that
+               a frame far into the game walks one period only. */
+            const int span = 2 * 33 + 2;
+            std::vector<int> seq;
+            for (int k = 1; k <= 3 * span; k++)
+                seq.push_back(GlowLight(r, k));
+            r.glowperiod = 0;
+            for (int p = 1; p <= span && r.glowperiod == 0; p++) {
+                bool repeats = true;
+                for (int k = 0; k + p < (int)seq.size() && repeats; k++)
+                    repeats = seq[(size_t)k] == seq[(size_t)(k + p)];
+                if (repeats)
+                    r.glowperiod = p;
+            }
         }
     }
 }
@@ -746,6 +761,7 @@ bool PrepareView(const char **why)
         r.lightkind = LIGHT_STEADY;
         r.minlight = r.maxlight = sec.light;
         r.darktime = 0;
+        r.glowperiod = 0;
         s.sectors.push_back(r);
     }
 

@@ -578,4 +578,32 @@ TEST_F(MadeLevel, MissingTextureShowsInItsOwnColour)
     EXPECT_NE(whole[100 * 320 + 160], colour);
 }
 
+TEST_F(MadeLevel, GlowingLightFollowsTheGameTime)
+{
+    /* A room of light 200 that glows (type 8) beside one of 120: 8 down a
+       tic from 200, up again from just over 120.  Each tic's picture is
+       that of the room lit steadily at the light the game gives it. */
+    Corridor c;
+    c.cells.resize(2);
+    c.cells[0].width = 512;
+    c.cells[0].light = 200;
+    c.cells[0].type = 8;
+    c.cells[1].light = 120;
+    struct { int tic, light; } cases[] = {
+        { 0, 192 }, { 3, 168 }, { 8, 128 }, { 9, 128 }, { 12, 152 },
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.tic);
+        ViewCamera cam = Prepare(c, 16, 128, 0);
+        cam.tic = k.tic;
+        std::vector<uint8_t> glowing = Render(cam);
+        Corridor steady = c;
+        steady.cells[0].type = 0;
+        steady.cells[0].light = k.light;
+        ViewCamera at = Prepare(steady, 16, 128, 0);
+        at.tic = k.tic;
+        EXPECT_TRUE(glowing == Render(at));
+    }
+}
+
 }  // namespace
