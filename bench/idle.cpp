@@ -2,7 +2,9 @@
  * idle.cpp -- what an editor left alone costs: ZAL runs `e 1 1` in the
  * real SDL window under a virtual X server, and the processor time it
  * uses over a few seconds of nobody touching it is reported as a share
- * of one core (counter "core_percent"; the aim is at most 2).
+ * of one core (counter "core_percent"; the aim is at most 2).  The same
+ * for the 3D Preview opened there with key 3 from a script, which then
+ * gives the keyboard back to nobody.
  *
  * Needs xvfb-run; without it the benchmark reports an error and skips.
  */
@@ -83,7 +85,9 @@ static pid_t FindZal(pid_t parent)
     return found;
 }
 
-static void BM_IdleEditor(benchmark::State &state)
+/* The share of a core the editor uses when left alone, after the input
+   script (none when empty) has played. */
+static void MeasureIdle(benchmark::State &state, const char *script)
 {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
         state.SkipWithError("needs xvfb-run");
@@ -106,6 +110,15 @@ static void BM_IdleEditor(benchmark::State &state)
             setenv("ZAL_DISPLAY", "sdl", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             unsetenv("ZAL_EVENTS");
+            if (*script) {
+                std::string path = "/tmp/zal-idle-" + std::to_string(getpid()) + ".txt";
+                FILE *f = fopen(path.c_str(), "w");
+                if (f) {
+                    fputs(script, f);
+                    fclose(f);
+                    setenv("ZAL_EVENTS", path.c_str(), 1);
+                }
+            }
             std::string zal = ZalPath();
             std::string first = std::to_string(200 + getpid() % 5000);
             execlp("xvfb-run", "xvfb-run", "-a", "-n", first.c_str(), "-s",
@@ -136,6 +149,7 @@ static void BM_IdleEditor(benchmark::State &state)
         close(in[1]);
         int st;
         waitpid(runner, &st, 0);
+        unlink(("/tmp/zal-idle-" + std::to_string(runner) + ".txt").c_str());
         if (!ok) {
             state.SkipWithError("the editor did not run");
             return;
@@ -146,6 +160,19 @@ static void BM_IdleEditor(benchmark::State &state)
         state.SetIterationTime(seconds);
     }
 }
+
+static void BM_IdleEditor(benchmark::State &state)
+{
+    MeasureIdle(state, "");
+}
 BENCHMARK(BM_IdleEditor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/* The editor starts with the pointer on the middle of E1M1's map, inside
+   a Sector: 3 opens the preview there. */
+static void BM_IdlePreview(benchmark::State &state)
+{
+    MeasureIdle(state, "key 3\n");
+}
+BENCHMARK(BM_IdlePreview)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
