@@ -769,7 +769,10 @@ static void StoreWallRange(Frame &f, int start, int stop)
         rw_offset = FixedMul(hyp, sineval);
         if (normalangle - f.rw_angle1 < ANG180)
             rw_offset = -rw_offset;
-        rw_offset = Wrap((int64_t)rw_offset + side.texoff + seg.offset);
+        /* A scrolling wall has moved a unit a tic since the start. */
+        Fixed texoff = Wrap((int64_t)side.texoff
+                            + (int64_t)side.scroll * (f.tic + 1) * FRAC_UNIT);
+        rw_offset = Wrap((int64_t)rw_offset + texoff + seg.offset);
         centerangle = ANG90 + f.viewangle - normalangle;
         lights = v.scalelight[WallLight(f, seg, f.frontsector)];
     }

@@ -68,6 +68,8 @@ struct RSide {
     Fixed texoff, rowoff;
     int   top, bottom, mid;     /* texture numbers, TEX_NONE for none */
     int   sector;
+    int   scroll;               /* LineDefs of type 48 it is the first side of:
+                                   it moves that many units left a tic */
 };
 
 struct RLine {

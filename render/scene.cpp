@@ -775,6 +775,7 @@ bool PrepareView(const char **why)
         r.mid = TextureNumber(sd.normal_texture);
         /* A SideDef of no Sector stands in the first, so that it draws. */
         r.sector = RefSector(sd.sector) < 0 ? 0 : sd.sector;
+        r.scroll = 0;
         s.sides.push_back(r);
     }
     for (int i = 0; i < NumLineDefs; i++) {
@@ -785,6 +786,9 @@ bool PrepareView(const char **why)
         r.flags = ld.flags;
         r.side[0] = RefSideDef(ld.first_sidedef);
         r.side[1] = RefSideDef(ld.second_sidedef);
+        /* The game scrolls the first side of a type 48 LineDef. */
+        if (ld.type == 48 && r.side[0] >= 0)
+            s.sides[(size_t)r.side[0]].scroll++;
         s.lines.push_back(r);
     }
     FindChangingLights();
