@@ -81,6 +81,8 @@ TEST_P(Fidelity, StartViewMatchesTheGame)
     printf("fidelity %s: %.2f %% identical\n", c.level, 100.0 * share);
     EXPECT_GE(share, 0.99) << c.level;
     ForgetView();
+    ForgetLevelData();
+    CloseWadFiles();
 }
 
 /* Later in the game: E1M1's animated flats in another frame of their
@@ -107,6 +109,8 @@ TEST(FidelityLater, AnimationsAndStrobesFollowTheGameTime)
     /* The time shows: the picture of tic 0 is not the game's at tic 77. */
     EXPECT_LT(ShareIdentical(early, shot.pixels, pal), share - 0.02);
     ForgetView();
+    ForgetLevelData();
+    CloseWadFiles();
 }
 
 INSTANTIATE_TEST_SUITE_P(

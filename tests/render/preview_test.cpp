@@ -52,6 +52,9 @@ protected:
         MoveSpeed = 20;
         VideoMode = 0;
         MainWad = FreedoomWad();
+        ForgetView();
+        ForgetLevelData();
+        CloseWadFiles();
         OpenMainWad(FreedoomWad());
         InitGfx();
         dir = MakeTempDir("preview");
