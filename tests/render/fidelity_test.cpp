@@ -63,6 +63,17 @@ bool PreviewAtStart(int tic, std::vector<uint8_t> *pixels, std::string *why)
     return true;
 }
 
+/* The game's picture; a second try when the first found no picture in
+   time, as a machine busy with the whole suite may make it. */
+DoomShot ShotWithRetry(const std::string &iwad, const std::string &pwad,
+                       const char *level, int tic)
+{
+    DoomShot shot = TakeDoomShot(iwad, pwad, level, tic);
+    if (shot.available && !shot.taken)
+        shot = TakeDoomShot(iwad, pwad, level, tic);
+    return shot;
+}
+
 TEST_P(Fidelity, StartViewMatchesTheGame)
 {
     const FidelityCase &c = GetParam();
@@ -73,7 +84,7 @@ TEST_P(Fidelity, StartViewMatchesTheGame)
     std::vector<uint8_t> preview;
     std::string why;
     ASSERT_TRUE(PreviewAtStart(0, &preview, &why)) << why;
-    DoomShot shot = TakeDoomShot(iwad, pwad, c.level, 0);
+    DoomShot shot = ShotWithRetry(iwad, pwad, c.level, 0);
     if (!shot.available)
         GTEST_SKIP() << "Chocolate Doom, xvfb-run or xdotool is missing";
     ASSERT_TRUE(shot.taken) << shot.why;
@@ -97,7 +108,7 @@ TEST(FidelityLater, AnimationsAndStrobesFollowTheGameTime)
     std::string why;
     ASSERT_TRUE(PreviewAtStart(0, &early, &why)) << why;
     ASSERT_TRUE(PreviewAtStart(77, &late, &why)) << why;
-    DoomShot shot = TakeDoomShot(iwad, pwad, "E1M1", 77);
+    DoomShot shot = ShotWithRetry(iwad, pwad, "E1M1", 77);
     if (!shot.available)
         GTEST_SKIP() << "Chocolate Doom, xvfb-run or xdotool is missing";
     ASSERT_TRUE(shot.taken) << shot.why;
