@@ -175,8 +175,8 @@ static void DrawHelp(void)
         "Press any key...",
     };
     int n = (int)(sizeof lines / sizeof lines[0]);
-    int16_t x0 = (int16_t)(ScrCenterX - 200), y0 = (int16_t)(ScrCenterY - 8 * n - 10);
-    DrawScreenBox3D(x0, y0, (int16_t)(x0 + 400), (int16_t)(y0 + 16 * n + 20));
+    int16_t x0 = (int16_t)(ScrCenterX - 224), y0 = (int16_t)(ScrCenterY - 8 * n - 10);
+    DrawScreenBox3D(x0, y0, (int16_t)(x0 + 448), (int16_t)(y0 + 16 * n + 20));
     for (int i = 0; i < n; i++) {
         SetColor(i == 0 ? BLUE : BLACK);
         DrawScreenText((int16_t)(x0 + 16), (int16_t)(y0 + 12 + 16 * i), "%s", lines[i]);

@@ -312,6 +312,24 @@ TEST_F(Preview, DoubleDetailDrawsTheSameViewAt640By400)
     EXPECT_TRUE(pic == Render(cam));
 }
 
+TEST_F(Preview, F1ShowsTheKeysUntilAKeyIsPressed)
+{
+    ReadLevelData(1, 1);
+    Run("key j\ntype " + std::to_string(StartThing) + "\nkey Enter\nkey 3\n"
+        "key F1\nshot " + Shot("keys.png") + "\nkey Up\nshot " + Shot("after.png")
+        + "\nkey Esc\nkey Esc\n");
+    PngImage img;
+    ASSERT_TRUE(ReadIndexedPng(Shot("keys.png"), &img));
+    EXPECT_GE(TextColour(img, "3D Preview keys"), 0);
+    EXPECT_GE(TextColour(img, "Esc or 3"), 0);
+    /* The key that closes the panel does nothing else. */
+    ASSERT_TRUE(ReadIndexedPng(Shot("after.png"), &img));
+    EXPECT_LT(TextColour(img, "3D Preview keys"), 0);
+    std::vector<uint8_t> pic;
+    ASSERT_TRUE(PictureOf(img, &pic));
+    EXPECT_TRUE(pic == Render(StartCamera()));
+}
+
 TEST_F(Preview, OutsideEverySectorANoticeAndTheMapStays)
 {
     ReadLevelData(1, 1);
