@@ -3,8 +3,9 @@
  * real SDL window under a virtual X server, and the processor time it
  * uses over a few seconds of nobody touching it is reported as a share
  * of one core (counter "core_percent"; the aim is at most 2).  The same
- * for the 3D Preview opened there with key 3 from a script, which then
- * gives the keyboard back to nobody.
+ * with the rulers on (R), with a selection box open (Shift+M), and for
+ * the 3D Preview opened there with key 3, each pressed by a script which
+ * then gives the keyboard back to nobody.
  *
  * Needs xvfb-run; without it the benchmark reports an error and skips.
  */
@@ -166,6 +167,19 @@ static void BM_IdleEditor(benchmark::State &state)
     MeasureIdle(state, "");
 }
 BENCHMARK(BM_IdleEditor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+static void BM_IdleRulers(benchmark::State &state)
+{
+    MeasureIdle(state, "key r\n");
+}
+BENCHMARK(BM_IdleRulers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/* The box's first corner is where the pointer rests. */
+static void BM_IdleBox(benchmark::State &state)
+{
+    MeasureIdle(state, "key Shift+m\n");
+}
+BENCHMARK(BM_IdleBox)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 /* The editor starts with the pointer on the middle of E1M1's map, inside
    a Sector: 3 opens the preview there. */

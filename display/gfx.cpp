@@ -112,6 +112,27 @@ void InitGfx(void)
     SetScreenGlobals();
 }
 
+int GfxAvailable(void)
+{
+    char why[200];
+    if (SysDisplayAvailable(why, sizeof why))
+        return 1;
+    printf("[No window can open: %s.  To run without one, set "
+           "ZAL_DISPLAY=headless and give the keys in a ZAL_EVENTS script.]\n",
+           why);
+    return 0;
+}
+
+int FollowScreenSize(void)
+{
+    if (GfxMode == 0 || !SysScreenFollowWindow())
+        return 0;
+    SetScreenGlobals();
+    if (UseMouse)
+        ResetMouseLimits();
+    return 1;
+}
+
 void TermGfx(void)
 {
     if (GfxMode != 0) {

@@ -19,6 +19,13 @@ int16_t SetScale(int scale);
  * calls reopen that choice.  A screen that cannot open is fatal.
  */
 void InitGfx(void);
+/* 1 when the graphics screen can open; else 0 after one bracketed line
+   saying what is missing (no display) and how to run without it. */
+int  GfxAvailable(void);
+/* When the window asks for another screen size, the screen takes it and
+   the screen globals and the mouse's limits follow; 1 then (the caller
+   redraws everything), else 0. */
+int  FollowScreenSize(void);
 /* Back to the text console when the graphics screen is open. */
 void TermGfx(void);
 /* To the 256-colour screen for browsing (GfxMode -1); 1 if it switched. */

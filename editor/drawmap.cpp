@@ -214,7 +214,19 @@ static void DrawInfoBar(int16_t editmode, int16_t grid)
     else
         SetColor(BLACK);
     int16_t x = (int16_t)(ScrCenterX - (editmode == KIND_LINEDEF ? 10 : 50));
-    DrawScreenText(x, y, "Free mem: %lu", freemem);
+    /* The figure ends a blank before "Scale:": a machine's free memory
+       can have more digits than the field, and is then shown in K, M or
+       G (the colours still go by the bytes). */
+    int room = ((ScrMaxX - 176 - 8) - x) / 8 - (int)strlen("Free mem: ");
+    char figure[32];
+    snprintf(figure, sizeof figure, "%lu", freemem);
+    static const char units[] = "KMGT";
+    unsigned long value = freemem;
+    for (int u = 0; (int)strlen(figure) > room && u < 4; u++) {
+        value /= 1024;
+        snprintf(figure, sizeof figure, "%lu%c", value, units[u]);
+    }
+    DrawScreenText(x, y, "Free mem: %s", figure);
 }
 
 void DrawMap(int16_t editmode, int16_t grid)

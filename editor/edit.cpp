@@ -82,6 +82,10 @@ void EditLevel(int16_t episode, int16_t mission, int16_t newlevel)
         }
     }
 
+    /* Without a display there is nothing to edit on: say so at the
+       prompt, rather than fail inside the graphics layer. */
+    if (!GfxAvailable())
+        return;
     ReadWTextureNames();
     ReadFTextureNames();
     InitGfx();
@@ -456,14 +460,36 @@ static void OpenMenu(EditorState *st)
 
 /* ---------------- commands ---------------- */
 
+/* A view coordinate kept in the 16-bit range instead of wrapping to the
+   far side of the map. */
+static int16_t InRange16(long v)
+{
+    return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+/*
+ * One scroll step of the view's centre from c by step (either sign),
+ * going no further than the map's bound in that direction (nor past the
+ * 16-bit range).  A centre already beyond the bound does not move.
+ */
+static int16_t ScrollStep(int16_t c, long step, int16_t bound)
+{
+    long to = (long)c + step;
+    if (step > 0 && to > bound)
+        to = bound > c ? bound : c;
+    if (step < 0 && to < bound)
+        to = bound < c ? bound : c;
+    return InRange16(to);
+}
+
 /* Zooms by one step keeping the map point under the pointer in place. */
 static void Zoom(EditorState *st, int step)
 {
-    OrigX = (int16_t)(OrigX + (int16_t)((PointerX - ScrCenterX) * Scale));
-    OrigY = (int16_t)(OrigY + (int16_t)((ScrCenterY - PointerY) * Scale));
+    long px = (long)(PointerX - ScrCenterX), py = (long)(ScrCenterY - PointerY);
+    long x = OrigX + px * Scale, y = OrigY + py * Scale;
     SetScale(Scale + step);
-    OrigX = (int16_t)(OrigX - (int16_t)((PointerX - ScrCenterX) * Scale));
-    OrigY = (int16_t)(OrigY - (int16_t)((ScrCenterY - PointerY) * Scale));
+    OrigX = InRange16(x - px * Scale);
+    OrigY = InRange16(y - py * Scale);
     st->redraw = 1;
 }
 
@@ -889,15 +915,15 @@ static void KeyLeft(EditorState *) { MovePointer((int16_t)(PointerX - MoveSpeed)
 static void KeyRight(EditorState *) { MovePointer((int16_t)(PointerX + MoveSpeed), PointerY); }
 
 /* The view scrolls by two pointer steps while its centre is inside the
-   level's bounds. */
+   level's bounds, and no further than they are. */
 static bool CanScrollUp(const EditorState *) { return OrigY < MapMaxY; }
 static bool CanScrollDown(const EditorState *) { return OrigY > MapMinY; }
 static bool CanScrollLeft(const EditorState *) { return OrigX > MapMinX; }
 static bool CanScrollRight(const EditorState *) { return OrigX < MapMaxX; }
-static void KeyScrollUp(EditorState *) { OrigY = (int16_t)(OrigY + 2 * MoveSpeed * Scale); }
-static void KeyScrollDown(EditorState *) { OrigY = (int16_t)(OrigY - 2 * MoveSpeed * Scale); }
-static void KeyScrollLeft(EditorState *) { OrigX = (int16_t)(OrigX - 2 * MoveSpeed * Scale); }
-static void KeyScrollRight(EditorState *) { OrigX = (int16_t)(OrigX + 2 * MoveSpeed * Scale); }
+static void KeyScrollUp(EditorState *) { OrigY = ScrollStep(OrigY, 2L * MoveSpeed * Scale, MapMaxY); }
+static void KeyScrollDown(EditorState *) { OrigY = ScrollStep(OrigY, -2L * MoveSpeed * Scale, MapMinY); }
+static void KeyScrollLeft(EditorState *) { OrigX = ScrollStep(OrigX, -2L * MoveSpeed * Scale, MapMinX); }
+static void KeyScrollRight(EditorState *) { OrigX = ScrollStep(OrigX, 2L * MoveSpeed * Scale, MapMaxX); }
 
 static void KeySpeed(EditorState *) { MoveSpeed = MoveSpeed == 1 ? 20 : 1; }
 static void KeyNextMode(EditorState *st) { ChangeMode(st, NextMode(st->mode, 0)); }
@@ -1089,10 +1115,17 @@ static uint16_t MenuBarKey(int16_t x)
 /* Reads the mouse and turns it into the key word of this pass. */
 static void ReadMouse(EditorState *st)
 {
-    ToggleOwnPointer(st);
-    GetMouseCoords(&PointerX, &PointerY, &st->buttons);
+    /* The own pointer moves only when the mouse did: redrawn in place it
+       would be a change of the screen on every pass. */
+    int16_t x, y;
+    GetMouseCoords(&x, &y, &st->buttons);
     st->wheel += SysMouseWheel();
-    ToggleOwnPointer(st);
+    if (x != PointerX || y != PointerY) {
+        ToggleOwnPointer(st);
+        PointerX = x;
+        PointerY = y;
+        ToggleOwnPointer(st);
+    }
 
     if (st->buttons == 1 && PointerY < 17) {
         st->shift = SHIFT_ALT;
@@ -1120,7 +1153,7 @@ static void ReadMouse(EditorState *st)
             break;
         }
         if (st->key != 0)
-            st->shift = SysShiftState();
+            st->shift = SysMouseShiftState();
     }
     /* The wheel is '+' away from the user and '-' toward, one a pass. */
     if (st->key == 0 && st->wheel != 0) {
@@ -1157,41 +1190,62 @@ static void FollowDrag(EditorState *st)
     }
 }
 
-/* The selection box, shown for 50 ms and erased. */
-static void BlinkBox(const EditorState *st)
+/* The selection box's four cyan lines, in XOR: drawn again they go. */
+static void DrawBox(const EditorState *st, int16_t x, int16_t y)
 {
-    int16_t x = MapX(PointerX), y = MapY(PointerY);
     HideMousePointerIfUsed();
     SetColor(CYAN);
-    for (int pass = 0; pass < 2; pass++) {
-        SysScreenSetXorMode(1);
-        DrawMapLine(st->boxx, st->boxy, st->boxx, y);
-        DrawMapLine(st->boxx, y, x, y);
-        DrawMapLine(x, y, x, st->boxy);
-        DrawMapLine(x, st->boxy, st->boxx, st->boxy);
-        SysScreenSetXorMode(0);
-        if (pass == 0) {
-            ShowMousePointerIfUsed();
-            SysDelay(50);
-            HideMousePointerIfUsed();
-        }
-    }
+    SysScreenSetXorMode(1);
+    DrawMapLine(st->boxx, st->boxy, st->boxx, y);
+    DrawMapLine(st->boxx, y, x, y);
+    DrawMapLine(x, y, x, st->boxy);
+    DrawMapLine(x, st->boxy, st->boxx, st->boxy);
+    SysScreenSetXorMode(0);
     ShowMousePointerIfUsed();
+}
+
+static void EraseBox(EditorState *st)
+{
+    if (st->boxshown)
+        DrawBox(st, st->boxtox, st->boxtoy);
+    st->boxshown = 0;
+}
+
+/*
+ * The selection box follows the pointer: when the pointer moved, the box
+ * is drawn at its new corner and shown 50 ms before the next pass; while
+ * the pointer rests it stays drawn and the editor sleeps.
+ */
+static void BlinkBox(EditorState *st)
+{
+    int16_t x = MapX(PointerX), y = MapY(PointerY);
+    if (st->boxshown && x == st->boxtox && y == st->boxtoy)
+        return;
+    EraseBox(st);
+    DrawBox(st, x, y);
+    st->boxshown = 1;
+    st->boxtox = x;
+    st->boxtoy = y;
+    SysDelay(50);
 }
 
 static void EdgeScroll(EditorState *st)
 {
     if (SysShiftState() & SHIFT_SCROLL)
         return;
+    /* A pointer outside the window, or on the border around the picture,
+       is clamped to the screen's edge: it touches no edge there. */
+    if (UseMouse && !SysMouseInside())
+        return;
     int m = UseMouse ? 8 : 20;
     int top = UseMouse ? 2 : 20;
-    int16_t step = (int16_t)(2 * MoveSpeed * Scale);
+    long step = 2L * MoveSpeed * Scale;
     int16_t oldx = OrigX, oldy = OrigY;
     if (PointerY <= top) {
         if (!UseMouse)
             PointerY = (int16_t)(PointerY + MoveSpeed);
         if (OrigY < MapMaxY) {
-            OrigY = (int16_t)(OrigY + step);
+            OrigY = ScrollStep(OrigY, step, MapMaxY);
             st->redraw = 1;
         }
     }
@@ -1199,7 +1253,7 @@ static void EdgeScroll(EditorState *st)
         if (!UseMouse)
             PointerY = (int16_t)(PointerY - MoveSpeed);
         if (OrigY > MapMinY) {
-            OrigY = (int16_t)(OrigY - step);
+            OrigY = ScrollStep(OrigY, -step, MapMinY);
             st->redraw = 1;
         }
     }
@@ -1207,7 +1261,7 @@ static void EdgeScroll(EditorState *st)
         if (!UseMouse)
             PointerX = (int16_t)(PointerX + MoveSpeed);
         if (OrigX > MapMinX) {
-            OrigX = (int16_t)(OrigX - step);
+            OrigX = ScrollStep(OrigX, -step, MapMinX);
             st->redraw = 1;
         }
     }
@@ -1215,7 +1269,7 @@ static void EdgeScroll(EditorState *st)
         if (!UseMouse)
             PointerX = (int16_t)(PointerX - MoveSpeed);
         if (OrigX < MapMaxX) {
-            OrigX = (int16_t)(OrigX + step);
+            OrigX = ScrollStep(OrigX, step, MapMaxX);
             st->redraw = 1;
         }
     }
@@ -1224,21 +1278,101 @@ static void EdgeScroll(EditorState *st)
         SysDelay(EDGE_SCROLL_MS);
 }
 
+/* Whether any of a LineDef shows on the screen. */
+static int LineDefOnScreen(int16_t ld)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    const LineDef &l = LineDefs[ld];
+    if (l.start_vertex < 0 || l.start_vertex >= NumVertexes || l.end_vertex < 0
+        || l.end_vertex >= NumVertexes)
+        return 0;
+    double x1 = ScreenX(Vertexes[l.start_vertex].x);
+    double y1 = ScreenY(Vertexes[l.start_vertex].y);
+    double x2 = ScreenX(Vertexes[l.end_vertex].x);
+    double y2 = ScreenY(Vertexes[l.end_vertex].y);
+    /* The segment clipped to the screen, parameter t from 0 to 1. */
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-(x2 - x1), x2 - x1, -(y2 - y1), y2 - y1};
+    const double q[4] = {x1, ScrMaxX - x1, y1, ScrMaxY - y1};
+    for (int i = 0; i < 4; i++) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return 0;
+        } else {
+            double t = q[i] / p[i];
+            if (p[i] < 0 && t > t0)
+                t0 = t;
+            if (p[i] > 0 && t < t1)
+                t1 = t;
+        }
+    }
+    return t0 <= t1;
+}
+
+/* Whether the object shows, however little of it, on the screen. */
+static int ObjectOnScreen(int16_t kind, int16_t obj)
+{
+    if (obj < 0 || obj > GetMaxObjectNum(kind))
+        return 0;
+    if (kind == KIND_LINEDEF)
+        return LineDefOnScreen(obj);
+    if (kind == KIND_SECTOR) {
+        for (int16_t n = 0; n < NumLineDefs; n++)
+            if ((SectorOfSide(n, 1) == obj || SectorOfSide(n, 2) == obj)
+                && LineDefOnScreen(n))
+                return 1;
+        return 0;
+    }
+    int16_t x, y;
+    GetObjectCoords(kind, obj, &x, &y);
+    int sx = ScreenX(x), sy = ScreenY(y);
+    return sx >= 0 && sx <= ScrMaxX && sy >= 0 && sy <= ScrMaxY;
+}
+
+/*
+ * A current object the user cannot see is not one to act on: when the
+ * view changed and took it off the screen, there is none.  A dragged
+ * object follows the pointer and stays.
+ */
+static void ForgetUnseenObject(EditorState *st)
+{
+    if (OrigX == st->viewx && OrigY == st->viewy && Scale == st->viewscale
+        && ScrMaxX == st->viewmaxx && ScrMaxY == st->viewmaxy)
+        return;
+    st->viewx = OrigX;
+    st->viewy = OrigY;
+    st->viewscale = Scale;
+    st->viewmaxx = ScrMaxX;
+    st->viewmaxy = ScrMaxY;
+    if (!st->drag && st->cur >= 0 && !ObjectOnScreen(st->mode, st->cur)) {
+        st->cur = -1;
+        st->redraw = 1;
+    }
+}
+
 static void Pass(EditorState *st)
 {
     st->key = 0;
     st->shift = 0;
+    /* A window made larger or smaller brings a screen of its size. */
+    if (FollowScreenSize()) {
+        st->redraw = 1;
+        st->boxshown = 0;
+    }
     if (UseMouse)
         ReadMouse(st);
+    ForgetUnseenObject(st);
 
     if (st->drag) {
         UndoOpen();             /* a drag is one step, however long */
         FollowDrag(st);
     } else if (st->box) {
-        BlinkBox(st);
+        /* Drawn below, once the map is. */
     } else if (!st->infopending) {
         st->prev = st->cur;
-        if (!ShiftHeld(SysShiftState())) {
+        /* Shift held while the pointer moved keeps the object, even
+           when it was let go before this pass saw the move. */
+        if (!ShiftHeld(UseMouse ? SysMouseShiftState() : SysShiftState())) {
             int16_t obj = GetCurObject(st->mode, MapX(PointerX - 4),
                                        MapY(PointerY + 4), MapX(PointerX + 4),
                                        MapY(PointerY - 4));
@@ -1248,6 +1382,7 @@ static void Pass(EditorState *st)
     }
 
     if (st->redraw) {
+        st->boxshown = 0;
         HideMousePointerIfUsed();
         DrawMap(st->mode, st->grid);
         HighlightSelection(st->mode, st->sel);
@@ -1273,12 +1408,18 @@ static void Pass(EditorState *st)
     if (st->redraw)
         ToggleOwnPointer(st);
     st->redraw = 0;
+    if (st->box)
+        BlinkBox(st);
 
     if (st->key != 0 || SysKeyWaiting()) {
         if (st->key == 0) {
             st->key = SysKeyRead();
-            st->shift = SysShiftState();
+            /* As it was when the key was pressed: keys typed ahead keep
+               their Shift and Alt. */
+            st->shift = SysKeyShiftState();
         }
+        /* What a command draws is drawn on the map, not over the box. */
+        EraseBox(st);
         /* One command (with its menu) is one step of undo; a drag's
            step stays open until the drag ends. */
         if (!st->drag)
@@ -1302,6 +1443,7 @@ static void Pass(EditorState *st)
 void EditorLoop(int16_t episode, int16_t mission)
 {
     EditorState st = {};
+    st.viewscale = -1;
     st.mode = KIND_THING;
     st.cur = -1;
     st.prev = -1;
@@ -1318,8 +1460,10 @@ void EditorLoop(int16_t episode, int16_t mission)
     if (InitialScale > 20)
         InitialScale = 20;
     SetScale(InitialScale);
-    CenterMapAroundCoords((int16_t)((int16_t)(MapMinX + MapMaxX) / 2),
-                          (int16_t)((int16_t)(MapMinY + MapMaxY) / 2));
+    /* In 32 bits: a 16-bit sum of a level east of x 16384 wraps, and the
+       view would open on the empty far side of the map. */
+    CenterMapAroundCoords((int16_t)(((int)MapMinX + MapMaxX) / 2),
+                          (int16_t)(((int)MapMinY + MapMaxY) / 2));
     if (UseMouse) {
         ResetMouseLimits();
         SetMouseCoords(PointerX, PointerY);
@@ -1332,8 +1476,8 @@ void EditorLoop(int16_t episode, int16_t mission)
     while (!st.leave) {
         Pass(&st);
         /* Nothing happened and nothing is due: sleep until the user acts. */
-        if (!st.leave && !st.redraw && !st.infopending && !st.box
-            && st.key == 0 && st.wheel == 0)
+        if (!st.leave && !st.redraw && !st.infopending
+            && (!st.box || st.boxshown) && st.key == 0 && st.wheel == 0)
             SysWaitForInput(IDLE_WAIT_MS);
     }
     ForgetSelection(&st.sel);

@@ -42,7 +42,7 @@ int  InsertSectorFromLineDefs(SelectionList *list);
    WAD and runs the engine (PortProgram, PortArgs) on it, the window
    hidden, until it ends; the level, its flags, the user's files and the
    master directory stay as they were.  1 when the engine ran; else 0
-   after a notice. */
+   after a notice (headless, without a window, it runs nothing). */
 int  TestPlay(int16_t episode, int16_t mission);
 
 /* editor/find.cpp.  Asks what to find in the edit mode (Things, LineDefs,

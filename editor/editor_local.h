@@ -28,6 +28,10 @@ struct EditorState {
     int           box;          /* a selection box is stretched */
     int16_t       boxx, boxy;   /* its first corner, map units */
     int           rulers;       /* the pointer has distance rings */
+    int           boxshown;     /* the box is drawn, to (boxtox, boxtoy) */
+    int16_t       boxtox, boxtoy;
+    int16_t       viewx, viewy, viewscale;  /* the view the current object */
+    int16_t       viewmaxx, viewmaxy;       /* was last seen in */
     uint16_t      key;          /* the command of this pass */
     int           shift;        /* the shift state read with it */
     int16_t       buttons;      /* the mouse buttons now */

@@ -1,6 +1,7 @@
 /*
  * editor_testing.h -- the editor's command tables, for the tests that
- * hold the menus' key hints and ZAL.TXT to them.
+ * hold the menus' key hints and ZAL.TXT to them, and the hooks of the
+ * editor the tests use.
  */
 #ifndef ZAL_EDITOR_EDITOR_TESTING_H
 #define ZAL_EDITOR_EDITOR_TESTING_H
@@ -14,5 +15,7 @@
 const EditorKey *EditorKeyTable(size_t *count);
 /* The menus of the menu bar, left to right. */
 const EditorMenu *EditorMenuTable(size_t *count);
+/* Lets F7 run the engine headless too (its tests put a script there). */
+void TestPlayAllowHeadless(int on);
 
 #endif /* ZAL_EDITOR_EDITOR_TESTING_H */

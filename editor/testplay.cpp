@@ -6,6 +6,7 @@
  * directory, not the level in memory nor its change flags.
  */
 #include "editor/editor.h"
+#include "editor/editor_testing.h"
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
 #include "platform/platform.h"
@@ -73,8 +74,22 @@ static std::vector<std::string> TestPlayArguments(const char *args, const char *
     return out;
 }
 
+static int AllowHeadless = 0;
+
+void TestPlayAllowHeadless(int on)
+{
+    AllowHeadless = on;
+}
+
 int TestPlay(int16_t episode, int16_t mission)
 {
+    /* Headless there is no one to play, and the engine would wait for
+       a window nobody sees. */
+    if (!SysScreenShown() && !AllowHeadless) {
+        Notify(-1, -1, "Test play needs the editor's window:",
+               "ZAL runs headless (ZAL_DISPLAY=headless).");
+        return 0;
+    }
     const char *program = PortProgram != nullptr && *PortProgram
                               ? PortProgram : "chocolate-doom";
     char base[4096];

@@ -50,7 +50,11 @@ static void HeadlessClose(void)                        {}
 static void HeadlessPresent(int)                       {}
 static int HeadlessPump(int)                           { return 0; }
 static int HeadlessKeyWaiting(void)                    { return 0; }
-static uint16_t HeadlessKeyRead(void)                  { return PCKEY_ESC; }
+static uint16_t HeadlessKeyRead(int *shift)
+{
+    *shift = 0;
+    return PCKEY_ESC;
+}
 static int HeadlessShiftState(void)                    { return 0; }
 static int HeadlessHasMouse(void)                      { return 0; }
 static void HeadlessMouseWarp(int, int)                {}
@@ -100,6 +104,32 @@ long SysDelayLogTake(void)
 static unsigned long HeadlessFreeMemory(void)          { return 4UL << 20; }
 static int HeadlessWheelRead(void)                     { return 0; }
 static void HeadlessWindowShown(int)                   {}
+static int HeadlessPointerInside(void)                 { return 1; }
+static int HeadlessAvailable(char *, size_t)           { return 1; }
+
+static int TestWindowW, TestWindowH;
+
+void SysScreenTestWindow(int w, int h)
+{
+    TestWindowW = w;
+    TestWindowH = h;
+}
+
+/* As the window would: the size over the largest factor the mode fits. */
+static void HeadlessScreenSize(int modew, int modeh, int *w, int *h)
+{
+    *w = modew;
+    *h = modeh;
+    if (TestWindowW <= 0 || TestWindowH <= 0 || modew <= 0 || modeh <= 0)
+        return;
+    int f = 1;
+    while (modew * (f + 1) <= TestWindowW && modeh * (f + 1) <= TestWindowH)
+        f++;
+    if (TestWindowW / f > modew)
+        *w = TestWindowW / f;
+    if (TestWindowH / f > modeh)
+        *h = TestWindowH / f;
+}
 
 static void HeadlessMouseGet(int *x, int *y, int *buttons)
 {
@@ -112,5 +142,7 @@ const SysBackend SysHeadlessBackend = {
     HeadlessKeyWaiting, HeadlessKeyRead, HeadlessShiftState,
     HeadlessHasMouse, HeadlessMouseGet, HeadlessMouseWarp,
     HeadlessPointerVisible, HeadlessTone, HeadlessDelay, HeadlessFreeMemory,
-    0, HeadlessWheelRead, HeadlessWindowShown
+    0, HeadlessWheelRead, HeadlessWindowShown,
+    HeadlessScreenSize, HeadlessPointerInside, HeadlessAvailable,
+    HeadlessShiftState
 };

@@ -12,10 +12,13 @@
  * menu.
  *
  * The window is shown when a mode opens and hidden when it closes (the
- * text console is used meanwhile).  The framebuffer is presented from the
- * polls, at most about 60 times a second and only when it changed, and
- * from long drawing runs about 10 times a second.  Closing the window is
- * pressing Esc.
+ * text console is used meanwhile).  It cannot be made smaller than the
+ * mode; the screen it asks for is its size divided by the largest whole
+ * factor at which the mode fits, shown at that factor, centred.  The
+ * framebuffer is presented from the polls, at most about 60 times a second
+ * and only when it changed, and from long drawing runs about 10 times a
+ * second; only the rows that changed since the last frame are converted
+ * and uploaded.  Closing the window is pressing Esc.
  */
 #include "platform/sys_local.h"
 #include "platform/keys.h"
@@ -25,15 +28,15 @@
 #include <chrono>
 #include <dirent.h>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 static SDL_Window   *Window;
-static SDL_Renderer *Renderer;
-static SDL_Texture  *Texture;
-static int TexW, TexH;
+static int ModeW, ModeH;                /* the size of the mode last opened */
 static int Shown;                       /* the window is showing a mode */
 static int VideoReady;                  /* SDL's video is initialised */
 static int Damaged;                     /* the window needs repainting */
@@ -41,15 +44,31 @@ static unsigned long PresentedChanges = ~0UL;
 static Uint64 LastPresent;
 static int CloseAsked;
 
-/* Keys typed ahead of the program; more than anyone types between two polls. */
+/* What the window shows now, to find the rows that changed. */
+static std::vector<uint8_t> ShownFrame;
+static uint32_t ShownRgb[256];
+
+/* Where the picture was painted last, in window pixels. */
+static int PicX, PicY, PicFactor = 1;
+
+/* Keys typed ahead of the program, each with the shift state it was
+   pressed with; more than anyone types between two polls. */
 static uint16_t KeyQueue[32];
+static int ShiftQueue[32];
 static int KeyHead, KeyCount;
 /* The key just pressed made its key word already: the character it may
    also type (Alt+F's "f", the keypad's digits) is not a second key. */
 static int SwallowText;
+/* The shift state of the last key press, for the text it types. */
+static int TextShift;
 
 static int LiveX, LiveY, LiveButtons;
 static int LiveWheel;                   /* clicks not yet read */
+static int PointerIn;                   /* the pointer is in the window */
+static int EventShift = -1;             /* as of the last key event; -1 none */
+static int MotionShift;                 /* held while the pointer moved */
+static int ReadMotionShift;             /* that, at the last mouse read */
+static int RawX, RawY;                  /* where, in window pixels */
 
 static SDL_AudioDeviceID Audio;
 static int AudioTried;
@@ -82,18 +101,119 @@ static int FitScale(int w, int h)
     return s;
 }
 
+/* The largest whole factor at which w x h fits the window, at least 1. */
+static int FactorIn(int winw, int winh, int w, int h)
+{
+    int f = 1;
+    while (w * (f + 1) <= winw && h * (f + 1) <= winh)
+        f++;
+    return f;
+}
+
+static void WindowSize(int *w, int *h)
+{
+    SDL_GetWindowSize(Window, w, h);
+}
+
+/*
+ * Where the screen's picture sits in a window of ww x wh: the factor and
+ * the top-left corner, centred; a picture larger than the window (a
+ * window manager may make it smaller than the mode) from the corner.
+ */
+static void Placement(int ww, int wh, int *f, int *px, int *py)
+{
+    int w = SysScreenWidth(), h = SysScreenHeight();
+    if (w <= 0 || h <= 0) {
+        *f = 1;
+        *px = *py = 0;
+        return;
+    }
+    *f = FactorIn(ww, wh, w, h);
+    *px = (ww - w * *f) / 2;
+    *py = (wh - h * *f) / 2;
+    if (*px < 0)
+        *px = 0;
+    if (*py < 0)
+        *py = 0;
+}
+
+/* The picture's place in the window as it is now. */
+static void PlacementNow(int *f, int *px, int *py)
+{
+    int ww = 0, wh = 0;
+    if (Window != nullptr)
+        WindowSize(&ww, &wh);
+    Placement(ww, wh, f, px, py);
+}
+
+/*
+ * Whether the video driver can show a window to a user.  SDL falls back
+ * to an offscreen driver when there is no X or Wayland display, and a
+ * window there is one nobody sees or types into.
+ */
+static int VideoUsable(char *err, size_t errsize)
+{
+    const char *asked = getenv("SDL_VIDEODRIVER");
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr)
+        driver = "";
+    if ((strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0
+         || strcmp(driver, "evdev") == 0)
+        && (asked == nullptr || strcasecmp(asked, driver) != 0)) {
+        const char *x = getenv("DISPLAY");
+        if (x != nullptr)
+            snprintf(err, errsize, "the X display \"%s\" cannot be opened", x);
+        else
+            snprintf(err, errsize, "there is no X or Wayland display to show "
+                     "a window on");
+        return 0;
+    }
+    return 1;
+}
+
+static int InitVideo(char *err, size_t errsize)
+{
+    static char failed[200];
+    if (VideoReady)
+        return 0;
+    if (failed[0] != '\0') {
+        snprintf(err, errsize, "%s", failed);
+        return -1;
+    }
+    Prepare();
+    if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr
+        && getenv("SDL_VIDEODRIVER") == nullptr) {
+        snprintf(failed, sizeof failed, "there is no X or Wayland display "
+                 "(DISPLAY and WAYLAND_DISPLAY are not set)");
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        snprintf(failed, sizeof failed, "%s", SDL_GetError());
+    } else if (!VideoUsable(failed, sizeof failed)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
+        /* On X the window's own pixels, shared with the server, rather
+           than a renderer's texture (under a virtual X server a software
+           OpenGL's many threads): the picture changes a few rows at a
+           time.  Other systems have no such pixels; SDL chooses there. */
+        if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        VideoReady = 1;
+        return 0;
+    }
+    snprintf(err, errsize, "%s", failed);
+    return -1;
+}
+
+static int SdlAvailable(char *err, size_t errsize)
+{
+    return InitVideo(err, errsize) == 0;
+}
+
 static int SdlOpen(int width, int height, char *err, size_t errsize)
 {
-    if (!VideoReady) {
-        Prepare();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            snprintf(err, errsize, "%s", SDL_GetError());
-            return -1;
-        }
-        VideoReady = 1;
-    }
-    int scale = FitScale(width, height);
+    if (InitVideo(err, errsize) != 0)
+        return -1;
     if (Window == nullptr) {
+        int scale = FitScale(width, height);
         Window = SDL_CreateWindow("ZAL", SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, width * scale,
                                   height * scale, SDL_WINDOW_RESIZABLE);
@@ -101,34 +221,16 @@ static int SdlOpen(int width, int height, char *err, size_t errsize)
             snprintf(err, errsize, "%s", SDL_GetError());
             return -1;
         }
-        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (Renderer == nullptr)
-            Renderer = SDL_CreateRenderer(Window, -1, 0);
-        if (Renderer == nullptr) {
-            snprintf(err, errsize, "%s", SDL_GetError());
-            SDL_DestroyWindow(Window);
-            Window = nullptr;
-            return -1;
-        }
-    } else if (width != TexW || height != TexH) {
+        SDL_SetWindowMinimumSize(Window, width, height);
+    } else if (width != ModeW || height != ModeH) {
+        int scale = FitScale(width, height);
+        SDL_SetWindowMinimumSize(Window, width, height);
         SDL_SetWindowSize(Window, width * scale, height * scale);
         SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED);
     }
-    if (Texture == nullptr || width != TexW || height != TexH) {
-        if (Texture != nullptr)
-            SDL_DestroyTexture(Texture);
-        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (Texture == nullptr) {
-            snprintf(err, errsize, "%s", SDL_GetError());
-            return -1;
-        }
-        TexW = width;
-        TexH = height;
-    }
-    SDL_RenderSetLogicalSize(Renderer, width, height);
-    SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
+    ModeW = width;
+    ModeH = height;
     SDL_ShowWindow(Window);
     SDL_RaiseWindow(Window);
     SDL_StartTextInput();
@@ -136,6 +238,23 @@ static int SdlOpen(int width, int height, char *err, size_t errsize)
     Damaged = 1;
     KeyCount = 0;
     return 0;
+}
+
+/* The screen the window asks for: its size over the largest whole factor
+   at which the mode fits, never smaller than the mode. */
+static void SdlScreenSize(int modew, int modeh, int *w, int *h)
+{
+    *w = modew;
+    *h = modeh;
+    if (Window == nullptr || modew <= 0 || modeh <= 0)
+        return;
+    int ww, wh;
+    WindowSize(&ww, &wh);
+    int f = FactorIn(ww, wh, modew, modeh);
+    if (ww / f > modew)
+        *w = ww / f;
+    if (wh / f > modeh)
+        *h = wh / f;
 }
 
 static void SdlClose(void)
@@ -150,9 +269,73 @@ static void SdlClose(void)
     LiveWheel = 0;
 }
 
+/*
+ * Writes screen rows y0..y1 - 1, columns x0..x1 - 1, through the palette
+ * into the window's surface at the picture's factor; the rectangle it
+ * covers in the window goes into *r.  The table lookup is the whole cost
+ * of a row; the factor's other copies of it are memcpy's.
+ */
+static void PaintRows(SDL_Surface *surf, const uint8_t *src, int w,
+                      const uint32_t *pix, int x0, int x1, int y0, int y1,
+                      SDL_Rect *r)
+{
+    int f = PicFactor;
+    int bpp = surf->format->BytesPerPixel;
+    int span = (x1 - x0) * f;
+    for (int y = y0; y < y1; y++) {
+        const uint8_t *s = src + (size_t)y * w;
+        uint8_t *row = (uint8_t *)surf->pixels
+                       + (size_t)(PicY + y * f) * surf->pitch
+                       + (size_t)(PicX + x0 * f) * bpp;
+        if (bpp == 4) {
+            uint32_t *d = (uint32_t *)row;
+            if (f == 1) {
+                for (int x = x0; x < x1; x++)
+                    *d++ = pix[s[x]];
+            } else {
+                for (int x = x0; x < x1; x++) {
+                    uint32_t c = pix[s[x]];
+                    for (int k = 0; k < f; k++)
+                        *d++ = c;
+                }
+            }
+        } else {
+            uint8_t *d = row;
+            for (int x = x0; x < x1; x++)
+                for (int k = 0; k < f; k++, d += bpp)
+                    memcpy(d, &pix[s[x]], (size_t)bpp);
+        }
+        for (int k = 1; k < f; k++)
+            memcpy(row + (size_t)k * surf->pitch, row, (size_t)span * bpp);
+    }
+    r->x = PicX + x0 * f;
+    r->y = PicY + y0 * f;
+    r->w = span;
+    r->h = (y1 - y0) * f;
+}
+
+/* The first and one past the last column in which the two rows differ;
+   0, 0 when they are the same. */
+static void ChangedColumns(const uint8_t *a, const uint8_t *b, int w, int *x0,
+                           int *x1)
+{
+    int lo = 0, hi = w;
+    while (lo < w && a[lo] == b[lo])
+        lo++;
+    if (lo == w) {
+        *x0 = *x1 = 0;
+        return;
+    }
+    while (hi > lo && a[hi - 1] == b[hi - 1])
+        hi--;
+    *x0 = lo;
+    *x1 = hi;
+}
+
 static void SdlPresent(int how)
 {
-    if (!Shown || SysScreenPixels() == nullptr)
+    const uint8_t *src = SysScreenPixels();
+    if (!Shown || src == nullptr)
         return;
     if (!Damaged && PresentedChanges == SysScreenChanges)
         return;
@@ -163,35 +346,100 @@ static void SdlPresent(int how)
     if (how == PRESENT_BUSY)
         SDL_PumpEvents();
 
-    uint32_t rgb[256];
-    SysScreenRgb(rgb);
-    const uint8_t *src = SysScreenPixels();
-    void *dst;
-    int pitch;
-    if (SDL_LockTexture(Texture, nullptr, &dst, &pitch) != 0)
+    SDL_Surface *surf = SDL_GetWindowSurface(Window);
+    if (surf == nullptr || surf->format->BytesPerPixel < 2)
         return;
-    for (int y = 0; y < TexH; y++) {
-        uint32_t *row = (uint32_t *)((uint8_t *)dst + (size_t)y * pitch);
-        const uint8_t *s = src + (size_t)y * TexW;
-        for (int x = 0; x < TexW; x++)
-            row[x] = 0xFF000000u | rgb[s[x]];
+    int w = SysScreenWidth(), h = SysScreenHeight();
+    int f, px, py;
+    Placement(surf->w, surf->h, &f, &px, &py);
+    /* A picture larger than the window shows its top-left part. */
+    int vw = w * f > surf->w ? surf->w / f : w;
+    int vh = h * f > surf->h ? surf->h / f : h;
+    uint32_t rgb[256], pix[256];
+    SysScreenRgb(rgb);
+    for (int i = 0; i < 256; i++)
+        pix[i] = SDL_MapRGB(surf->format, (Uint8)(rgb[i] >> 16),
+                            (Uint8)(rgb[i] >> 8), (Uint8)rgb[i]);
+    size_t size = (size_t)w * (size_t)h;
+    int whole = Damaged || f != PicFactor || px != PicX || py != PicY
+                || ShownFrame.size() != size
+                || memcmp(rgb, ShownRgb, sizeof rgb) != 0;
+    PicFactor = f;
+    PicX = px;
+    PicY = py;
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0)
+        return;
+    std::vector<SDL_Rect> rects;
+    if (whole) {
+        SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+        SDL_Rect r;
+        PaintRows(surf, src, w, pix, 0, vw, 0, vh, &r);
+        ShownFrame.assign(src, src + size);
+        memcpy(ShownRgb, rgb, sizeof rgb);
+    } else {
+        /* Runs of changed rows, each painted across the columns that
+           changed in any of them. */
+        for (int y = 0; y < vh;) {
+            int x0, x1;
+            ChangedColumns(src + (size_t)y * w, ShownFrame.data() + (size_t)y * w,
+                           w, &x0, &x1);
+            if (x0 == x1) {
+                y++;
+                continue;
+            }
+            int y1 = y + 1;
+            for (; y1 < vh; y1++) {
+                int a, b;
+                ChangedColumns(src + (size_t)y1 * w,
+                               ShownFrame.data() + (size_t)y1 * w, w, &a, &b);
+                if (a == b)
+                    break;
+                if (a < x0) x0 = a;
+                if (b > x1) x1 = b;
+            }
+            if (x1 > vw)
+                x1 = vw;
+            if (x0 < x1) {
+                SDL_Rect r;
+                PaintRows(surf, src, w, pix, x0, x1, y, y1, &r);
+                rects.push_back(r);
+            }
+            y = y1;
+        }
+        memcpy(ShownFrame.data(), src, size);
     }
-    SDL_UnlockTexture(Texture);
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-    SDL_RenderPresent(Renderer);
+    if (SDL_MUSTLOCK(surf))
+        SDL_UnlockSurface(surf);
     PresentedChanges = SysScreenChanges;
+    if (whole)
+        SDL_UpdateWindowSurface(Window);
+    else if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(Window, rects.data(), (int)rects.size());
+    else
+        return;
     Damaged = 0;
     LastPresent = SDL_GetTicks64();
 }
 
-static void Push(uint16_t key)
+static void Push(uint16_t key, int shift)
 {
     if (KeyCount < (int)(sizeof KeyQueue / sizeof KeyQueue[0])) {
         KeyQueue[(KeyHead + KeyCount) % 32] = key;
+        ShiftQueue[(KeyHead + KeyCount) % 32] = shift;
         KeyCount++;
     }
+}
+
+/* The PC's shift state bits of SDL's modifiers; the right Alt is AltGr. */
+static int ShiftBits(unsigned m)
+{
+    int s = 0;
+    if (m & KMOD_RSHIFT) s |= 0x01;
+    if (m & KMOD_LSHIFT) s |= 0x02;
+    if (m & KMOD_CTRL)   s |= 0x04;
+    if (m & KMOD_LALT)   s |= 0x08;
+    if (m & KMOD_SCROLL) s |= 0x10;
+    return s;
 }
 
 /*
@@ -302,14 +550,14 @@ static uint16_t TranslateKey(const SDL_Keysym &k, int *swallow)
  * PC key that types it ('-' is 0x0C2D on every layout).  Characters the
  * PC's key words cannot carry are dropped.
  */
-static void PushText(const char *utf8)
+static void PushText(const char *utf8, int shift)
 {
     for (const unsigned char *p = (const unsigned char *)utf8; *p; p++) {
         if (*p >= 0x80)
             continue;           /* a byte of a character beyond ASCII */
         int scan = SysPcScanOfChar(*p);
         if (*p >= ' ' && *p < 127 && scan != 0)
-            Push((uint16_t)(scan << 8 | *p));
+            Push((uint16_t)(scan << 8 | *p), shift);
     }
 }
 
@@ -323,48 +571,73 @@ static int MouseBit(Uint8 button)
     }
 }
 
+/* A position in window pixels as a screen pixel (floor division, so the
+   border left of the picture is outside it). */
+static void ToScreen(int wx, int wy)
+{
+    RawX = wx;
+    RawY = wy;
+    int f, px, py;
+    PlacementNow(&f, &px, &py);
+    int dx = wx - px, dy = wy - py;
+    LiveX = dx >= 0 ? dx / f : -((-dx + f - 1) / f);
+    LiveY = dy >= 0 ? dy / f : -((-dy + f - 1) / f);
+}
+
 static void Handle(const SDL_Event &e)
 {
     switch (e.type) {
     case SDL_QUIT:
         CloseAsked = 1;
-        Push(PCKEY_ESC);
+        Push(PCKEY_ESC, 0);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             CloseAsked = 1;
-            Push(PCKEY_ESC);
+            Push(PCKEY_ESC, 0);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED
                    || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             Damaged = 1;
+        } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
+            PointerIn = 1;
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            PointerIn = 0;
         }
+        break;
+    case SDL_KEYUP:
+        EventShift = ShiftBits(e.key.keysym.mod);
         break;
     case SDL_KEYDOWN:
         SwallowText = 0;
+        TextShift = ShiftBits(e.key.keysym.mod);
+        EventShift = TextShift;
         if (Shown) {
             uint16_t key = TranslateKey(e.key.keysym, &SwallowText);
             if (key != 0)
-                Push(key);
+                Push(key, TextShift);
         }
         break;
     case SDL_TEXTINPUT:
         if (Shown && !SwallowText)
-            PushText(e.text.text);
+            PushText(e.text.text, TextShift);
         SwallowText = 0;
         break;
     case SDL_MOUSEMOTION:
-        LiveX = e.motion.x;
-        LiveY = e.motion.y;
+        /* Motion comes only while the pointer is over the window (or a
+           button held on it keeps it). */
+        PointerIn = 1;
+        ToScreen(e.motion.x, e.motion.y);
+        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(SDL_GetModState());
         break;
     case SDL_MOUSEBUTTONDOWN:
-        LiveX = e.button.x;
-        LiveY = e.button.y;
+        ToScreen(e.button.x, e.button.y);
         LiveButtons |= MouseBit(e.button.button);
+        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(SDL_GetModState());
         break;
     case SDL_MOUSEBUTTONUP:
-        LiveX = e.button.x;
-        LiveY = e.button.y;
+        ToScreen(e.button.x, e.button.y);
         LiveButtons &= ~MouseBit(e.button.button);
+        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(SDL_GetModState());
         break;
     case SDL_MOUSEWHEEL:
         if (Shown)
@@ -409,15 +682,24 @@ static int SdlKeyWaiting(void)
     return KeyCount > 0;
 }
 
-static uint16_t SdlKeyRead(void)
+/*
+ * The wheel belongs to the mouse's reads: turns that no mouse read took
+ * by the time a key is read were made while the program waited for keys
+ * (a dialog), were meant for nothing, and are dropped.
+ */
+static uint16_t SdlKeyRead(int *shift)
 {
     while (KeyCount == 0) {
-        if (!Shown)
+        if (!Shown) {
+            *shift = 0;
             return PCKEY_ESC;
+        }
         SdlPresent(PRESENT_POLL);
         SdlPump(10);
     }
+    LiveWheel = 0;
     uint16_t key = KeyQueue[KeyHead];
+    *shift = ShiftQueue[KeyHead];
     KeyHead = (KeyHead + 1) % 32;
     KeyCount--;
     return key;
@@ -425,14 +707,7 @@ static uint16_t SdlKeyRead(void)
 
 static int SdlShiftState(void)
 {
-    SDL_Keymod m = SDL_GetModState();
-    int s = 0;
-    if (m & KMOD_RSHIFT) s |= 0x01;
-    if (m & KMOD_LSHIFT) s |= 0x02;
-    if (m & KMOD_CTRL)   s |= 0x04;
-    if (m & KMOD_LALT)   s |= 0x08;     /* the right Alt is AltGr */
-    if (m & KMOD_SCROLL) s |= 0x10;
-    return s;
+    return ShiftBits(SDL_GetModState());
 }
 
 static int SdlHasMouse(void)
@@ -445,6 +720,16 @@ static void SdlMouseGet(int *x, int *y, int *buttons)
     *x = LiveX;
     *y = LiveY;
     *buttons = LiveButtons;
+    ReadMotionShift = MotionShift;
+    MotionShift = 0;
+}
+
+/* Shift held at any moment the pointer moved or a button changed before
+   the last mouse read, or now: the events of one poll may hold a Shift
+   pressed and let go. */
+static int SdlPointerShift(void)
+{
+    return ReadMotionShift | ShiftBits(SDL_GetModState());
 }
 
 static int SdlWheelRead(void)
@@ -460,13 +745,21 @@ static void SdlMouseWarp(int x, int y)
     LiveY = y;
     if (!Shown)
         return;
-    /* From screen pixels to the window's own coordinates. */
-    SDL_Rect vp;
-    float sx, sy;
-    SDL_RenderGetViewport(Renderer, &vp);
-    SDL_RenderGetScale(Renderer, &sx, &sy);
-    SDL_WarpMouseInWindow(Window, (int)((x + vp.x) * sx + sx / 2),
-                          (int)((y + vp.y) * sy + sy / 2));
+    /* From screen pixels to the window's own, the middle of the pixel. */
+    int f, px, py;
+    PlacementNow(&f, &px, &py);
+    SDL_WarpMouseInWindow(Window, px + x * f + f / 2, py + y * f + f / 2);
+}
+
+/* The pointer is over the window and, there, over the picture. */
+static int SdlPointerInside(void)
+{
+    if (!Shown || !PointerIn)
+        return 0;
+    int f, px, py;
+    PlacementNow(&f, &px, &py);
+    return RawX >= px && RawY >= py && RawX < px + SysScreenWidth() * f
+           && RawY < py + SysScreenHeight() * f;
 }
 
 static void SdlPointerVisible(int on)
@@ -600,5 +893,6 @@ const SysBackend SysSdlBackend = {
     SdlKeyWaiting, SdlKeyRead, SdlShiftState,
     SdlHasMouse, SdlMouseGet, SdlMouseWarp,
     SdlPointerVisible, SdlTone, SdlDelay, SdlFreeMemory,
-    1, SdlWheelRead, SdlWindowShown
+    1, SdlWheelRead, SdlWindowShown,
+    SdlScreenSize, SdlPointerInside, SdlAvailable, SdlPointerShift
 };

@@ -57,6 +57,7 @@ static int LimX1, LimY1, LimX2 = 32767, LimY2 = 32767;
 static int HideCount = -1;                      /* visible at 0 */
 static int LastLiveX, LastLiveY, LastLiveButtons;  /* the user's, last read */
 static int LastWheel;                           /* clicks of the last read */
+static int LastKeyShift;                        /* the last key read's */
 
 [[noreturn]] static void BadLine(int line, const char *why, const char *text)
 {
@@ -278,8 +279,9 @@ static void Clamp(int *x, int *y)
 static void GiveWayToClose(void)
 {
     const SysBackend *be = SysBackendOf();
+    int shift;
     while (be->KeyWaiting())
-        be->KeyRead();
+        be->KeyRead(&shift);
     OwedEsc = 1;
     Scripted = 0;
     Held = 0;
@@ -333,9 +335,10 @@ static int BeginPoll(void)
         Progress();
     }
     if (Next < Script.size()) {
+        int shift;
         if (be->live)
             while (be->KeyWaiting())
-                be->KeyRead();
+                be->KeyRead(&shift);
         return 1;
     }
     if (!be->live)
@@ -412,6 +415,7 @@ uint16_t SysKeyRead(void)
         Progress();
         if (ev.kind == EV_KEY) {
             Held = ev.held;
+            LastKeyShift = BaseShift | Held;
             if (ScriptKeyHook != nullptr)
                 ScriptKeyHook();
             return ev.key;
@@ -421,12 +425,13 @@ uint16_t SysKeyRead(void)
     }
     if (OwedEsc) {
         OwedEsc = 0;
+        LastKeyShift = 0;
         return PCKEY_ESC;
     }
     const SysBackend *be = SysBackendOf();
     if (!be->live)
         SysFatal("end of input events");
-    return be->KeyRead();
+    return be->KeyRead(&LastKeyShift);
 }
 
 int SysShiftState(void)
@@ -435,6 +440,28 @@ int SysShiftState(void)
     if (Scripted)
         return BaseShift | Held;
     return SysBackendOf()->ShiftState();
+}
+
+int SysKeyShiftState(void)
+{
+    /* Scroll Lock is a state, not a key held with this one. */
+    return (LastKeyShift & ~SHIFT_SCROLL) | (SysShiftState() & SHIFT_SCROLL);
+}
+
+int SysMouseShiftState(void)
+{
+    LoadOnce();
+    if (Scripted || !SysBackendOf()->live)
+        return SysShiftState();
+    return SysBackendOf()->PointerShift();
+}
+
+int SysMouseInside(void)
+{
+    LoadOnce();
+    if (Scripted)
+        return 1;
+    return SysBackendOf()->PointerInside();
 }
 
 int SysMouseReset(void)

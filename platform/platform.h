@@ -168,6 +168,22 @@ void SysTone(int freq, int msec);
  * SysScreenErrorText.
  */
 int  SysScreenOpen(const char *driver, int mode);
+/*
+ * In a window the screen follows the window's size: it is the window's
+ * size divided by the largest whole factor at which the mode fits (never
+ * smaller than the mode).  When the window now asks for another size than
+ * the screen has, the screen takes it, cleared to the background, and 1
+ * is returned; else 0.  Only the caller redraws, so it calls this where a
+ * whole redraw follows.  Headless the screen keeps the mode's size.
+ */
+int  SysScreenFollowWindow(void);
+/* 1 while a mode is open in a window a user sees (not headless). */
+int  SysScreenShown(void);
+/*
+ * 1 when a screen can be opened at all; else 0 with why filled (for the
+ * SDL back end: no X or Wayland display to show a window on).
+ */
+int  SysDisplayAvailable(char *why, size_t size);
 /* The text for an error code of SysScreenOpen (describing the last one). */
 const char *SysScreenErrorText(int code);
 /* Closes the mode (the window is hidden); the framebuffer keeps its bytes. */
@@ -237,8 +253,13 @@ void SysScreenPresent(void);
  */
 
 int      SysKeyWaiting(void);           /* 1 when a key word is waiting */
-uint16_t SysKeyRead(void);              /* blocking; the PC key word */
+/* Blocking; the PC key word.  Wheel turns no mouse read has taken yet
+   (made while a dialog waited for its key) are dropped. */
+uint16_t SysKeyRead(void);
 int      SysShiftState(void);           /* 1/2 Shift, 4 Ctrl, 8 Alt, 16 Scroll */
+/* The shift state the key word last read was typed with (keys typed
+   ahead keep theirs); Scroll Lock as it is now. */
+int      SysKeyShiftState(void);
 
 /* ---------------- mouse (platform/events.cpp) ---------------------- */
 
@@ -257,6 +278,13 @@ void SysMouseLimits(int x1, int y1, int x2, int y2);
 /* The wheel's clicks that came with the last SysMouseGet, away from the
    user positive; 0 when it did not turn. */
 int  SysMouseWheel(void);
+/* The shift state held at any moment the pointer moved or a button went
+   down or up before the last SysMouseGet, or held now: a Shift pressed
+   and let go between two reads still shifts what the mouse did. */
+int  SysMouseShiftState(void);
+/* 1 while the pointer is over the screen's picture: not outside the
+   window, not on the border around the picture.  Always 1 headless. */
+int  SysMouseInside(void);
 
 /*
  * Sleeps until the user does something (a key, the mouse, the window) or

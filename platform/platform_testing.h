@@ -43,4 +43,8 @@ void SysOnScriptKey(void (*fn)(void));
    tests that read text back from the screen. */
 const uint8_t *SysFontGlyph(unsigned char c);
 
+/* Headless, the screen follows a window of w x h pixels as the SDL back
+   end's does (0, 0: none, the mode's size). */
+void SysScreenTestWindow(int w, int h);
+
 #endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */

@@ -57,6 +57,7 @@ unsigned long SysScreenChanges;
 
 static std::vector<uint8_t> Frame;      /* Width x Height colour indices */
 static int Width, Height, Colours;
+static int ModeWidth, ModeHeight;       /* the mode's own size */
 static int Open;
 static int Colour, BkColour;            /* already masked to the mode */
 static int Xor, Thick;
@@ -126,8 +127,9 @@ int SysScreenOpen(const char *driver, int mode)
         snprintf(ErrorText, sizeof ErrorText, "cannot open a window: %s", err);
         return SCREEN_ERR_WINDOW;
     }
-    Width = m->width;
-    Height = m->height;
+    ModeWidth = m->width;
+    ModeHeight = m->height;
+    SysBackendOf()->ScreenSize(ModeWidth, ModeHeight, &Width, &Height);
     Colours = m->colours;
     Frame.assign((size_t)Width * Height, 0);
     Open = 1;
@@ -159,6 +161,37 @@ void SysScreenClose(void)
         return;
     Open = 0;
     SysBackendOf()->Close();
+}
+
+int SysScreenFollowWindow(void)
+{
+    if (!Open)
+        return 0;
+    int w, h;
+    SysBackendOf()->ScreenSize(ModeWidth, ModeHeight, &w, &h);
+    if (w == Width && h == Height)
+        return 0;
+    Width = w;
+    Height = h;
+    Frame.assign((size_t)Width * Height, (uint8_t)BkColour);
+    SysScreenViewportReset();
+    SysScreenChanges++;
+    return 1;
+}
+
+int SysScreenShown(void)
+{
+    return Open && SysBackendOf()->live;
+}
+
+int SysDisplayAvailable(char *why, size_t size)
+{
+    char err[200] = "";
+    if (SysBackendOf()->Available(err, sizeof err))
+        return 1;
+    if (size > 0)
+        snprintf(why, size, "%s", err);
+    return 0;
 }
 
 int SysScreenIsOpen(void)   { return Open; }

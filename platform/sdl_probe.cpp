@@ -5,6 +5,7 @@
  * the back end's own state stays private to backend_sdl.cpp.
  */
 #include "platform/sdl_probe_testing.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 
@@ -38,18 +39,25 @@ static Uint16 ProbeKmod(int mods)
     return k;
 }
 
-/* Window coordinates of a screen pixel's centre, as the renderer scales it. */
+/*
+ * Window coordinates of a screen pixel's centre: the picture is the
+ * screen at the largest whole factor that fits the window, centred.
+ */
 static int ToWindow(SDL_Window *w, int x, int y, int *wx, int *wy)
 {
-    SDL_Renderer *r = SDL_GetRenderer(w);
-    if (r == nullptr)
+    int sw = SysScreenWidth(), sh = SysScreenHeight();
+    if (sw <= 0 || sh <= 0)
         return -1;
-    SDL_Rect vp;
-    float sx, sy;
-    SDL_RenderGetViewport(r, &vp);
-    SDL_RenderGetScale(r, &sx, &sy);
-    *wx = (int)((x + vp.x) * sx + sx / 2);
-    *wy = (int)((y + vp.y) * sy + sy / 2);
+    int ww, wh;
+    SDL_GetWindowSize(w, &ww, &wh);
+    int f = 1;
+    while (sw * (f + 1) <= ww && sh * (f + 1) <= wh)
+        f++;
+    int ox = (ww - sw * f) / 2, oy = (wh - sh * f) / 2;
+    if (ox < 0) ox = 0;
+    if (oy < 0) oy = 0;
+    *wx = ox + x * f + f / 2;
+    *wy = oy + y * f + f / 2;
     return 0;
 }
 
@@ -70,6 +78,24 @@ int SysProbeKey(const char *scancode, const char *key, int mods)
     e.type = SDL_KEYDOWN;
     e.key.windowID = SDL_GetWindowID(w);
     e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = ProbeKmod(mods);
+    return Push(&e);
+}
+
+int SysProbeKeyUp(const char *scancode, const char *key, int mods)
+{
+    SDL_Window *w = ProbeWindow();
+    SDL_Scancode sc = SDL_GetScancodeFromName(scancode);
+    SDL_Keycode sym = SDL_GetKeyFromName(key);
+    if (w == nullptr || sc == SDL_SCANCODE_UNKNOWN || sym == SDLK_UNKNOWN)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(w);
+    e.key.state = SDL_RELEASED;
     e.key.keysym.scancode = sc;
     e.key.keysym.sym = sym;
     e.key.keysym.mod = ProbeKmod(mods);
@@ -169,16 +195,70 @@ int SysProbeWindowPixel(int x, int y, uint32_t *rgb)
     int wx, wy;
     if (w == nullptr || ToWindow(w, x, y, &wx, &wy) != 0)
         return -1;
-    SDL_Rect one = {wx, wy, 1, 1};
-    uint32_t argb = 0;
-    if (SDL_RenderReadPixels(SDL_GetRenderer(w), &one, SDL_PIXELFORMAT_ARGB8888,
-                             &argb, 4) != 0)
+    SDL_Surface *surf = SDL_GetWindowSurface(w);
+    if (surf == nullptr || wx < 0 || wy < 0 || wx >= surf->w || wy >= surf->h)
         return -1;
-    *rgb = argb & 0xFFFFFF;
+    int bpp = surf->format->BytesPerPixel;
+    Uint32 value = 0;
+    memcpy(&value, (const uint8_t *)surf->pixels + (size_t)wy * surf->pitch
+                       + (size_t)wx * bpp, (size_t)bpp);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, surf->format, &r, &g, &b);
+    *rgb = (uint32_t)r << 16 | (uint32_t)g << 8 | b;
     return 0;
 }
 
 int SysProbeCursorShown(void)
 {
     return SDL_ShowCursor(SDL_QUERY);
+}
+
+int SysProbeWindowMouseMove(int wx, int wy)
+{
+    SDL_Window *w = ProbeWindow();
+    if (w == nullptr)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(w);
+    e.motion.x = wx;
+    e.motion.y = wy;
+    return Push(&e);
+}
+
+int SysProbeMouseLeave(void)
+{
+    SDL_Window *w = ProbeWindow();
+    if (w == nullptr)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_LEAVE;
+    e.window.windowID = SDL_GetWindowID(w);
+    return Push(&e);
+}
+
+int SysProbeWheel(int clicks)
+{
+    SDL_Window *w = ProbeWindow();
+    if (w == nullptr)
+        return -1;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(w);
+    e.wheel.y = clicks;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return Push(&e);
+}
+
+int SysProbeResize(int width, int height)
+{
+    SDL_Window *w = ProbeWindow();
+    if (w == nullptr)
+        return -1;
+    SDL_SetWindowSize(w, width, height);
+    return 0;
 }

@@ -22,6 +22,8 @@ enum {                                  /* modifier keys held, for the probes */
 };
 /* A key press: SDL's names for its position and its key ("Keypad 8", "Up"). */
 int  SysProbeKey(const char *scancode, const char *key, int mods);
+/* A key let go, with the modifiers held after it (PROBE_ bits). */
+int  SysProbeKeyUp(const char *scancode, const char *key, int mods);
 /* The text a key press typed in the user's layout (UTF-8), as SDL's text
    input sends it after the key. */
 int  SysProbeText(const char *utf8);
@@ -38,5 +40,11 @@ int  SysProbeWindowShown(void);         /* 1 while the window is shown */
 /* The colour (0xRRGGBB) the window shows for screen pixel x, y. */
 int  SysProbeWindowPixel(int x, int y, uint32_t *rgb);
 int  SysProbeCursorShown(void);         /* 1 shown, 0 hidden, <0 error */
+/* The pointer moved to a place given in window pixels. */
+int  SysProbeWindowMouseMove(int wx, int wy);
+int  SysProbeMouseLeave(void);          /* the pointer left the window */
+int  SysProbeWheel(int clicks);         /* away from the user positive */
+/* The user (or window manager) makes the window this size. */
+int  SysProbeResize(int width, int height);
 
 #endif /* ZAL_PLATFORM_SDL_PROBE_TESTING_H */

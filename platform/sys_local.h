@@ -21,7 +21,7 @@ enum {
 
 struct SysBackend {
     const char *name;
-    /* Shows a window for a width x height screen; 0, or -1 with err filled. */
+    /* Shows a window for a width x height mode; 0, or -1 with err filled. */
     int  (*Open)(int width, int height, char *err, size_t errsize);
     /* Hides the window and forgets the keys typed into it. */
     void (*Close)(void);
@@ -33,7 +33,8 @@ struct SysBackend {
      */
     int  (*Pump)(int wait_ms);
     int  (*KeyWaiting)(void);           /* after a Pump: a key is queued */
-    uint16_t (*KeyRead)(void);          /* blocking; Esc when no window */
+    /* Blocking; Esc when no window.  *shift: the state it was typed with. */
+    uint16_t (*KeyRead)(int *shift);
     int  (*ShiftState)(void);
     int  (*HasMouse)(void);
     void (*MouseGet)(int *x, int *y, int *buttons);
@@ -47,6 +48,14 @@ struct SysBackend {
     int  (*WheelRead)(void);
     /* Hides the open window (0) or shows it again (1). */
     void (*WindowShown)(int on);
+    /* The screen size the window asks for with a mode of modew x modeh. */
+    void (*ScreenSize)(int modew, int modeh, int *w, int *h);
+    int  (*PointerInside)(void);        /* over the picture */
+    /* 1 when a window can be shown; else 0 with err filled. */
+    int  (*Available)(char *err, size_t errsize);
+    /* The shift held while the pointer moved up to the last MouseGet,
+       or now. */
+    int  (*PointerShift)(void);
 };
 
 extern const SysBackend SysHeadlessBackend;     /* backend.cpp */

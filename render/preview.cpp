@@ -236,7 +236,8 @@ bool RunPreview(int16_t x, int16_t y, int16_t angle_degrees, int16_t *endx,
             continue;
         }
         uint16_t key = SysKeyRead();
-        int shift = SysShiftState();
+        /* Shift as the key was pressed: keys typed ahead keep theirs. */
+        int shift = SysKeyShiftState();
         bool run = (shift & (SHIFT_LEFT | SHIFT_RIGHT)) != 0;
         int c = KEY_ASCII(key);
         if (c >= 'a' && c <= 'z')

@@ -299,6 +299,8 @@ static int CmdDump(int argc, char *argv[])
 
 static int CmdView(int argc, char *argv[])
 {
+    if (!GfxAvailable())
+        return 0;
     InitGfx();
     ChooseSprite(-1, -1, "Sprite viewer", argc >= 2 ? argv[1] : nullptr);
     TermGfx();

@@ -37,8 +37,8 @@ struct StartView {
 inline StartView ViewOfLevel(int16_t scale)
 {
     StartView v;
-    v.ox = (int16_t)((int16_t)(MapMinX + MapMaxX) / 2);
-    v.oy = (int16_t)((int16_t)(MapMinY + MapMaxY) / 2);
+    v.ox = (int16_t)(((int)MapMinX + MapMaxX) / 2);
+    v.oy = (int16_t)(((int)MapMinY + MapMaxY) / 2);
     v.scale = scale < 1 ? 1 : scale > 20 ? 20 : scale;
     return v;
 }

@@ -8,6 +8,7 @@
  * a notice and run nothing.
  */
 #include "editor/loop_helpers.h"
+#include "editor/editor_testing.h"
 #include "objects/fixture.h"
 #include "support/doomplay.h"
 #include "wad/wads.h"
@@ -77,6 +78,7 @@ protected:
         savedargs = PortArgs;
         PortProgram = engine.c_str();
         PortArgs = "-iwad %i -file %f -warp %e %m";
+        TestPlayAllowHeadless(1);
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
@@ -85,6 +87,7 @@ protected:
     {
         PortProgram = savedport;
         PortArgs = savedargs;
+        TestPlayAllowHeadless(0);
         EXPECT_EQ(chdir(cwd), 0);
         EditorSession::TearDown();
     }

@@ -303,3 +303,179 @@ TEST(SdlScripts, ClosingTheWindowMidScriptIsOneEscWheneverItIsSeen)
     SysEventsFromText(nullptr);
     SysScreenClose();
 }
+
+/* Keys typed faster than they are read keep the shift state they were
+   pressed with, whatever is held when the program takes them. */
+TEST(SdlKeyboard, KeysTypedAheadKeepTheirShiftState)
+{
+    NEED_WINDOW();
+    ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(SysProbeKey("G", "G", PROBE_LSHIFT), 0);
+        ASSERT_EQ(SysProbeText("G"), 0);
+    }
+    ASSERT_EQ(SysProbeKey("F", "F", PROBE_LALT), 0);
+    ASSERT_EQ(SysProbeText("f"), 0);
+    ASSERT_EQ(SysProbeKey("Insert", "Insert", PROBE_RSHIFT), 0);
+    ASSERT_EQ(SysProbeKey("G", "G", 0), 0);
+    ASSERT_EQ(SysProbeText("g"), 0);
+    SysProbeModState(0);                        /* all released by now */
+    const struct {
+        uint16_t key;
+        int shift;
+    } want[] = {
+        {0x2247, 2}, {0x2247, 2}, {0x2247, 2}, {0x2100, 8}, {0x5200, 1},
+        {0x2267, 0},
+    };
+    for (const auto &w : want) {
+        int waited = 0;
+        while (!SysKeyWaiting() && waited++ < 100) {
+        }
+        EXPECT_EQ(SysKeyRead(), w.key);
+        EXPECT_EQ(SysKeyShiftState(), w.shift) << std::hex << w.key;
+        EXPECT_EQ(SysShiftState(), 0);
+    }
+    SysScreenClose();
+}
+
+/* Wheel turns that no mouse read took before a key is read (made while
+   a dialog waited for it) are dropped; those a mouse read takes count. */
+TEST(SdlMouse, WheelTurnsWhileAKeyIsAwaitedAreDropped)
+{
+    NEED_WINDOW();
+    ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
+    ASSERT_EQ(SysMouseReset(), 1);
+    int x, y, b;
+    ASSERT_EQ(SysProbeWheel(1), 0);
+    ASSERT_EQ(SysProbeWheel(1), 0);
+    SysMouseGet(&x, &y, &b);
+    EXPECT_EQ(SysMouseWheel(), 2);
+    for (int i = 0; i < 4; i++)
+        ASSERT_EQ(SysProbeWheel(1), 0);
+    ASSERT_EQ(SysProbeKey("Space", "Space", 0), 0);
+    ASSERT_EQ(SysProbeText(" "), 0);
+    EXPECT_EQ(SysKeyRead(), 0x3920);
+    SysMouseGet(&x, &y, &b);
+    EXPECT_EQ(SysMouseWheel(), 0);
+    SysScreenClose();
+}
+
+/* The pointer is inside only over the picture: not after leaving the
+   window, not on the black border around a picture smaller than it. */
+TEST(SdlMouse, InsideOnlyOverThePicture)
+{
+    NEED_WINDOW();
+    ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
+    ASSERT_EQ(SysMouseReset(), 1);
+    int ww, wh;
+    ASSERT_EQ(SysProbeWindowSize(&ww, &wh), 0);
+    int f = ww / 640;
+    /* A window 40 pixels wider than the picture at its factor; the screen
+       keeps its size until it is asked to follow. */
+    ASSERT_EQ(SysProbeResize(640 * f + 40, 480 * f), 0);
+    SysDelay(50);
+    SysScreenPresent();
+    int x, y, b;
+    const struct {
+        int wx;                 /* window x */
+        int inside;
+    } cases[] = {{5, 0}, {19, 0}, {20, 1}, {20 + 320 * f, 1},
+                 {20 + 640 * f - 1, 1}, {20 + 640 * f, 0}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(SysProbeWindowMouseMove(c.wx, 100), 0);
+        SysMouseGet(&x, &y, &b);
+        EXPECT_EQ(SysMouseInside(), c.inside) << c.wx;
+    }
+    ASSERT_EQ(SysProbeMouseMove(320, 240), 0);
+    SysMouseGet(&x, &y, &b);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(SysMouseInside(), 1);
+    ASSERT_EQ(SysProbeMouseLeave(), 0);
+    SysMouseGet(&x, &y, &b);
+    EXPECT_EQ(SysMouseInside(), 0);
+    ASSERT_EQ(SysProbeResize(640 * f, 480 * f), 0);
+    SysDelay(50);
+    SysScreenClose();
+}
+
+/*
+ * The screen follows the window at the largest whole factor the mode
+ * fits, and shows there; the window cannot be made smaller than the mode.
+ */
+TEST(SdlWindow, TheScreenFollowsTheWindowNeverSmallerThanTheMode)
+{
+    NEED_WINDOW();
+    ASSERT_EQ(SysScreenOpen("VGA", 2), 0);
+    EXPECT_EQ(SysScreenFollowWindow(), 0);     /* as opened */
+    const struct {
+        int ww, wh, sw, sh;
+    } cases[] = {
+        {1400, 1000, 700, 500},
+        {1000, 700, 1000, 700},
+        {300, 200, 640, 480},
+        {1280, 960, 640, 480},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ww);
+        ASSERT_EQ(SysProbeResize(c.ww, c.wh), 0);
+        SysDelay(50);
+        int ww, wh;
+        ASSERT_EQ(SysProbeWindowSize(&ww, &wh), 0);
+        EXPECT_GE(ww, 640);
+        EXPECT_GE(wh, 480);
+        SysScreenFollowWindow();
+        EXPECT_EQ(SysScreenWidth(), c.sw);
+        EXPECT_EQ(SysScreenHeight(), c.sh);
+        /* The corners show what the framebuffer holds there. */
+        SysScreenSetColor(12);
+        SysScreenBar(c.sw - 10, c.sh - 10, c.sw - 1, c.sh - 1);
+        SysScreenSetColor(10);
+        SysScreenBar(0, 0, 9, 9);
+        SysScreenPresent();
+        uint32_t rgb = 0;
+        ASSERT_EQ(SysProbeWindowPixel(c.sw - 1, c.sh - 1, &rgb), 0);
+        EXPECT_EQ(rgb, 0xFF5555u);
+        ASSERT_EQ(SysProbeWindowPixel(0, 0, &rgb), 0);
+        EXPECT_EQ(rgb, 0x55FF55u);
+    }
+    SysScreenClose();
+}
+
+/* After a frame, only a few rows change; the window shows them, and the
+   rows around as they were.  A new palette shows everywhere at once. */
+TEST(SdlWindow, ChangedRowsAndPalettesShow)
+{
+    NEED_WINDOW();
+    ASSERT_EQ(SysScreenOpen("VESA", 0), 0);
+    SysScreenSetColor(40);
+    SysScreenBar(0, 0, 639, 399);
+    SysScreenPresent();
+    SysScreenSetColor(41);
+    SysScreenBar(100, 200, 101, 201);
+    SysScreenPresent();
+    uint8_t pal[768];
+    memcpy(pal, SysScreenPaletteRegisters(), 768);
+    auto colour = [&](int i) {
+        return (uint32_t)((pal[3 * i] << 2 | pal[3 * i] >> 4) << 16
+                          | (pal[3 * i + 1] << 2 | pal[3 * i + 1] >> 4) << 8
+                          | (pal[3 * i + 2] << 2 | pal[3 * i + 2] >> 4));
+    };
+    const struct {
+        int x, y, index;
+    } at[] = {{100, 200, 41}, {101, 201, 41}, {102, 200, 40}, {100, 199, 40},
+              {100, 202, 40}, {639, 399, 40}};
+    for (const auto &a : at) {
+        uint32_t rgb = 0;
+        ASSERT_EQ(SysProbeWindowPixel(a.x, a.y, &rgb), 0);
+        EXPECT_EQ(rgb, colour(a.index)) << a.x << "," << a.y;
+    }
+    pal[3 * 40] = 63;
+    pal[3 * 40 + 1] = 0;
+    pal[3 * 40 + 2] = 0;
+    SysScreenSetPalette(pal);
+    SysScreenPresent();
+    uint32_t rgb = 0;
+    ASSERT_EQ(SysProbeWindowPixel(600, 20, &rgb), 0);
+    EXPECT_EQ(rgb, 0xFF0000u);
+    SysScreenClose();
+}
