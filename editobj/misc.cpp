@@ -158,9 +158,15 @@ void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos)
         InsertObject(KIND_VERTEX, -1, (int16_t)(x + w), y);
         InsertObject(KIND_VERTEX, -1, (int16_t)(x + w), (int16_t)(y + h));
         InsertObject(KIND_VERTEX, -1, x, (int16_t)(y + h));
-        if (s < 0)
+        if (s < 0) {
+            /* Round the other way from P3 on: P3->P2, P2->P1, P1->P0,
+               P0->P3. */
             InsertObject(KIND_SECTOR, -1, 0, 0);
-        JoinShape(s, first, 4);
+            for (int k = 3; k >= 0; k--)
+                AddShapeSide(s, (int16_t)(first + k),
+                             (int16_t)(first + (k + 3) % 4));
+        } else
+            JoinShape(s, first, 4);
         break;
     }
     case 2: {

@@ -1376,7 +1376,11 @@ static void Pass(EditorState *st)
             int16_t obj = GetCurObject(st->mode, MapX(PointerX - 4),
                                        MapY(PointerY + 4), MapX(PointerX + 4),
                                        MapY(PointerY - 4));
-            if (obj >= 0)
+            /* Empty space keeps the last object current, but a point in
+               no Sector (a pillar, the void) is in none: keeping the
+               last Sector, or Sector 0 after a mode change, would
+               highlight one that may lie across the map. */
+            if (obj >= 0 || st->mode == KIND_SECTOR)
                 st->cur = obj;
         }
     }

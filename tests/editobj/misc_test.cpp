@@ -171,10 +171,16 @@ TEST_F(MiscTest, ShapesAddTheirObjectsInOrderFacingTheRightSector)
             double cross = (double)(b.x - a.x) * (cy - a.y) -
                            (double)(b.y - a.y) * (cx - a.x);
             EXPECT_EQ(cross < 0, !c.inside) << "LineDef " << k;
-            /* The LineDefs run round the ring of new Vertices. */
+            /* The LineDefs run round the ring of new Vertices; a new
+               rectangle's from P3 on: P3->P2, P2->P1, P1->P0, P0->P3. */
             int16_t p = (int16_t)(v0 + k), q = (int16_t)(v0 + (k + 1) % c.sides);
-            EXPECT_EQ(std::make_pair(ld.start_vertex, ld.end_vertex),
-                      c.inside ? std::make_pair(p, q) : std::make_pair(q, p));
+            bool rectangle = c.script[4] == '1';
+            std::pair<int16_t, int16_t> want =
+                c.inside    ? std::make_pair(p, q)
+                : rectangle ? std::make_pair((int16_t)(v0 + 3 - k),
+                                             (int16_t)(v0 + (6 - k) % 4))
+                            : std::make_pair(q, p);
+            EXPECT_EQ(std::make_pair(ld.start_vertex, ld.end_vertex), want);
         }
         EXPECT_TRUE(MadeChanges);
         EXPECT_TRUE(MadeMapChanges);

@@ -892,3 +892,40 @@ TEST_F(EditorSession, EmptySpaceKeepsTheLastObjectCurrent)
         + "key Del\nkey Esc\nkey y\n");
     ExpectThings(want);
 }
+
+/*
+ * A pillar (F9's rectangle inside a Sector) is in no Sector: with the
+ * pointer inside it, Sectors mode has no current Sector, so Del deletes
+ * nothing.  Sector 0, current after the mode change, used to stay so.
+ */
+TEST_F(EditorSession, APointInNoSectorPicksNone)
+{
+    ReadLevelData(1, 1);
+    StartView v = ViewOfLevel(InitialScale);
+    /* A point whose default rectangle (256 x 128) lies inside one Sector. */
+    int px = -1, py = -1;
+    for (int y = 80; y < 400 && px < 0; y += 8)
+        for (int x = 80; x < 560 && px < 0; x += 8) {
+            int16_t mx = MapXAt(v, x), my = MapYAt(v, y);
+            if (GetCurObject(KIND_SECTOR, mx, my, mx, my) < 0)
+                continue;
+            bool clear = true;
+            for (int16_t l = 0; l < NumLineDefs && clear; l++)
+                clear = !IsLineDefInside(l, (int16_t)(mx - 144),
+                                         (int16_t)(my - 80),
+                                         (int16_t)(mx + 144),
+                                         (int16_t)(my + 80));
+            if (clear) {
+                px = x;
+                py = y;
+            }
+        }
+    ASSERT_GE(px, 0);
+    int16_t sectors = NumSectors;
+    Run(PointAt(px, py) + "key F9\nkey 1\nkey Enter\nkey Enter\n"
+        + "key s\nkey s\n" + PointAt(px, py) + "key Del\nkey y\n"
+        + "key Esc\nkey y\n");
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    ASSERT_EQ(PickedAt(v, KIND_SECTOR, px, py), -1) << "no pillar made";
+    EXPECT_EQ(NumSectors, sectors);
+}
