@@ -228,10 +228,21 @@ int InsertSectorFromLineDefs(SelectionList *list)
             int16_t t = RefSector(SideDefs[first].sector);
             if (t >= 0)
                 CopySectorLooks(t, s);
+            /* The wall opens: two-sided and passable, its other flags
+               (unpegging, secret, ...) kept.  Its texture moves to the
+               upper and lower parts that have none, which show where the
+               new Sector's floor or ceiling comes to differ. */
             ld.second_sidedef = sd;
-            ld.flags = 4;
+            ld.flags = (int16_t)((ld.flags | 4) & ~1);
+            SideDef &wall = SideDefs[first];
+            if (!IsNoTexture(wall.normal_texture)) {
+                if (IsNoTexture(wall.upper_texture))
+                    memcpy(wall.upper_texture, wall.normal_texture, 8);
+                if (IsNoTexture(wall.lower_texture))
+                    memcpy(wall.lower_texture, wall.normal_texture, 8);
+            }
             memcpy(SideDefs[sd].normal_texture, "-\0\0\0\0\0\0\0", 8);
-            memcpy(SideDefs[first].normal_texture, "-\0\0\0\0\0\0\0", 8);
+            memcpy(wall.normal_texture, "-\0\0\0\0\0\0\0", 8);
         } else {
             ld.first_sidedef = sd;
         }

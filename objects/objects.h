@@ -7,6 +7,8 @@
 
 #include "zal.h"
 
+#include <cstring>
+
 /*
  * Every operation declares the arrays it reads with ObjectsNeeded and
  * keeps no pointer into them across an allocation.  A SideDef or Sector
@@ -106,6 +108,12 @@ int16_t GetTextureRefHeight(int16_t sidedef);
 /* Lines the Y offsets of the listed SideDefs up with the first one's; the
    list is used up. */
 void AlignTextures(SelectionList *sdlist);
+
+/* Texture names are 8-character fields; "-" is no texture. */
+static inline int IsNoTexture(const char name[8])
+{
+    return strncmp(name, "-", 8) == 0;
+}
 
 /*
  * Where the segment (a1, b1)-(a2, b2) crosses the line a = at, measured

@@ -10,6 +10,7 @@
 #define ZAL_OBJECTS_OBJECTS_LOCAL_H
 
 #include "zal.h"
+#include "objects/objects.h"
 
 #include <cstring>
 
@@ -35,12 +36,6 @@ static inline int LineDefBorders(int16_t ld, int16_t s)
 {
     return s >= 0 && (SideSector(LineDefs[ld].first_sidedef) == s ||
                       SideSector(LineDefs[ld].second_sidedef) == s);
-}
-
-/* Texture names are 8-character fields; "-" is no texture. */
-static inline int IsNoTexture(const char name[8])
-{
-    return strncmp(name, "-", 8) == 0;
 }
 
 /* Stores a name in an 8-character field, padded with zero bytes. */

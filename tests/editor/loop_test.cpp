@@ -929,3 +929,29 @@ TEST_F(EditorSession, APointInNoSectorPicksNone)
     ASSERT_EQ(PickedAt(v, KIND_SECTOR, px, py), -1) << "no pillar made";
     EXPECT_EQ(NumSectors, sectors);
 }
+
+/*
+ * A Sector built on a wall of E1M1 (LineDef 48, Impassable and lower
+ * unpegged, BROWN1) opens it: two-sided and passable with lower unpegged
+ * kept, and BROWN1 kept on the parts that show where the new floor or
+ * ceiling comes to differ.
+ */
+TEST_F(EditorSession, ASectorOnARealWallKeepsItsFlagsAndTexture)
+{
+    ReadLevelData(1, 1);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    ASSERT_EQ(LineDefs[48].flags, 17);
+    ASSERT_EQ(LineDefs[48].second_sidedef, -1);
+    int16_t wall = LineDefs[48].first_sidedef;
+    ASSERT_EQ(std::string(SideDefs[wall].normal_texture, 6), "BROWN1");
+    SelectionList list = nullptr;
+    SelectObject(&list, 48);
+    ASSERT_EQ(InsertSectorFromLineDefs(&list), 1);
+    ForgetSelection(&list);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    EXPECT_EQ(LineDefs[48].flags, 4 | 16);
+    EXPECT_EQ(std::string(SideDefs[wall].upper_texture, 7),
+              std::string("BROWN1\0", 7));
+    EXPECT_EQ(std::string(SideDefs[wall].lower_texture, 7),
+              std::string("BROWN1\0", 7));
+}

@@ -196,20 +196,32 @@ TEST_F(SelConv, SectorFromLineDefsWithAFirstSide)
     int16_t x = AddVertex(500, 500), y = AddVertex(600, 500);
     int16_t lone = AddLineDef(x, y);    /* no SideDef at all */
     ObjectsNeeded(KIND_LINEDEF, 0);
-    LineDefs[1].flags = 1 | 64 | 128;
+    LineDefs[1].flags = 1 | 16 | 64 | 128;
+    /* LineDef 5's wall keeps its own upper texture. */
+    ObjectsNeeded(KIND_SIDEDEF, 0);
+    SetName(SideDefs[LineDefs[5].first_sidedef].upper_texture, "BROWN1");
     SelectionList list = List({1, lone, 5});    /* 5, in b, marked first */
     ASSERT_EQ(InsertSectorFromLineDefs(&list), 1);
     int16_t s = (int16_t)(NumSectors - 1);
     ASSERT_EQ(s, 2);
     EXPECT_EQ(Items(list), std::vector<int>{s});
     ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
-    for (int n : {1, 5}) {
-        const LineDef &ld = LineDefs[n];
-        EXPECT_EQ(ld.flags, 4) << n;
-        ASSERT_GE(ld.second_sidedef, 8) << n;
-        EXPECT_EQ(SideDefs[ld.second_sidedef].sector, s) << n;
-        EXPECT_EQ(Tex(SideDefs[ld.second_sidedef].normal_texture), "-") << n;
-        EXPECT_EQ(Tex(SideDefs[ld.first_sidedef].normal_texture), "-") << n;
+    /* Two-sided and passable, the other flags kept; the wall's texture
+       goes to the parts it had none on. */
+    const struct {
+        int n, flags;
+        const char *upper;
+    } walls[] = {{1, 4 | 16 | 64 | 128, "STARTAN3"}, {5, 4, "BROWN1"}};
+    for (const auto &w : walls) {
+        const LineDef &ld = LineDefs[w.n];
+        EXPECT_EQ(ld.flags, w.flags) << w.n;
+        ASSERT_GE(ld.second_sidedef, 8) << w.n;
+        EXPECT_EQ(SideDefs[ld.second_sidedef].sector, s) << w.n;
+        EXPECT_EQ(Tex(SideDefs[ld.second_sidedef].normal_texture), "-") << w.n;
+        const SideDef &wall = SideDefs[ld.first_sidedef];
+        EXPECT_EQ(Tex(wall.normal_texture), "-") << w.n;
+        EXPECT_EQ(Tex(wall.upper_texture), w.upper) << w.n;
+        EXPECT_EQ(Tex(wall.lower_texture), "STARTAN3") << w.n;
     }
     EXPECT_EQ(Tex(SideDefs[LineDefs[0].first_sidedef].normal_texture), "STARTAN3");
     EXPECT_EQ(SideDefs[LineDefs[lone].first_sidedef].sector, s);
