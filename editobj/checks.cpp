@@ -213,11 +213,16 @@ static int AllowRepair(SelectionList *list, const char *q1, const char *q2)
     return 0;
 }
 
-/* Selects, highest first, the LineDefs that join the same two Vertices as
-   a lower-numbered one. */
-static SelectionList RedundantLineDefs(void)
+/*
+ * The LineDefs that join the same two Vertices as a lower-numbered one,
+ * highest first, into redundant when every Sector their sides name is
+ * also named by a lower one of the group that is kept: deleting them
+ * opens no Sector.  The others are kept, and each goes into kept with the
+ * lowest of its group after it, as a pair.
+ */
+static void RedundantLineDefs(SelectionList *redundant, SelectionList *kept)
 {
-    ObjectsNeeded(KIND_LINEDEF, 0);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
     struct Pair {
         int16_t lo, hi, ld;
     };
@@ -233,15 +238,48 @@ static SelectionList RedundantLineDefs(void)
             return p.hi < q.hi;
         return p.ld < q.ld;
     });
-    std::vector<char> redundant(NumLineDefs, 0);
-    for (size_t k = 1; k < pairs.size(); k++)
-        if (pairs[k].lo == pairs[k - 1].lo && pairs[k].hi == pairs[k - 1].hi)
-            redundant[pairs[k].ld] = 1;
-    SelectionList list = nullptr;
-    for (int16_t i = (int16_t)(NumLineDefs - 1); i >= 1; i--)
-        if (redundant[i])
-            SelectObject(&list, i);
-    return list;
+    /* The Sectors a LineDef's sides name. */
+    auto sides = [](int16_t ld) {
+        std::vector<int16_t> v;
+        for (int side = 1; side <= 2; side++) {
+            int16_t s = SectorOfSide(ld, side);
+            if (s >= 0)
+                v.push_back(s);
+        }
+        return v;
+    };
+    std::vector<char> gone(NumLineDefs, 0);
+    std::vector<int16_t> partner(NumLineDefs, -1);
+    for (size_t k = 0; k < pairs.size();) {
+        size_t end = k + 1;
+        while (end < pairs.size() && pairs[end].lo == pairs[k].lo
+               && pairs[end].hi == pairs[k].hi)
+            end++;
+        std::vector<int16_t> covered = sides(pairs[k].ld);
+        for (size_t j = k + 1; j < end; j++) {
+            std::vector<int16_t> own = sides(pairs[j].ld);
+            bool all = true;
+            for (int16_t d : own)
+                all = all && std::find(covered.begin(), covered.end(), d)
+                                 != covered.end();
+            if (all)
+                gone[pairs[j].ld] = 1;
+            else {
+                partner[pairs[j].ld] = pairs[k].ld;
+                covered.insert(covered.end(), own.begin(), own.end());
+            }
+        }
+        k = end;
+    }
+    *redundant = *kept = nullptr;
+    for (int16_t i = (int16_t)(NumLineDefs - 1); i >= 1; i--) {
+        if (gone[i])
+            SelectObject(redundant, i);
+        else if (partner[i] >= 0) {
+            SelectObject(kept, partner[i]);
+            SelectObject(kept, i);
+        }
+    }
 }
 
 /* One of the three flag repairs over every LineDef. */
@@ -302,7 +340,24 @@ void CheckCrossReferences(void)
         }
     }
 
-    SelectionList list = RedundantLineDefs();
+    SelectionList list, kept;
+    RedundantLineDefs(&list, &kept);
+    /* Deleting either of two LineDefs with other Sectors behind would
+       open a Sector: both stay, and are shown. */
+    while (kept != nullptr) {
+        int16_t b = kept->objnum, a = kept->next->objnum;
+        UnSelectObject(&kept, b);
+        UnSelectObject(&kept, a);
+        FORMAT(msg, "LineDefs #%d and #%d join the same two Vertices", a, b);
+        if (CheckFailed(-1, -1, msg,
+                        "Their sides border different Sectors: both stay",
+                        0)) {
+            ForgetSelection(&kept);
+            ForgetSelection(&list);
+            GoToObject(KIND_LINEDEF, b);
+            return;
+        }
+    }
     if (AllowRepair(&list, "There are multiple LineDefs between the same "
                            "Vertices",
                     "Do you want to delete the redundant LineDefs?"))
@@ -398,6 +453,19 @@ void CheckTextures(void)
         int16_t s2 = SectorOfSide(i, 2);
         if (s1 < 0)
             continue;
+        /* A second side that leads nowhere is not a one-sided wall: the
+           game follows it and crashes. */
+        if (s2 < 0 && sd2 != -1) {
+            FORMAT(msg1, "Error in second SideDef of Linedef #%d:", i);
+            if (RefSideDef(sd2) < 0)
+                FORMAT(msg2, "SideDef #%d does not exist", sd2);
+            else
+                FORMAT(msg2, "SideDef #%d uses Sector #%d, which does not "
+                             "exist", sd2, SideDefs[sd2].sector);
+            CheckFailed(-1, -1, msg1, msg2, 1);
+            GoToObject(KIND_LINEDEF, i);
+            return;
+        }
         /* Copies: the level may be swapped while a fault is shown. */
         SideDef side1 = SideDefs[sd1], side2{};
         Sector a = Sectors[s1], b{};

@@ -243,6 +243,36 @@ TEST_F(ChecksTest, RedundantLineDefsKeepTheLowest)
 }
 
 /*
+ * Of two LineDefs on one pair of Vertices whose sides name different
+ * Sectors, neither is redundant: deleting one would open a Sector.  Both
+ * stay and are shown; the truly redundant one goes.
+ */
+TEST_F(ChecksTest, RedundantLineDefsWithOtherSectorsBehindStay)
+{
+    int16_t a = AddSector(), b = AddSector(), c = AddSector();
+    AddTwoRooms(a, b);                  /* LineDef 2 joins 2 and 3 */
+    AddLineDef(3, 2, AddSideDef(c, "-"), AddSideDef(a, "-"), 7);
+    AddLineDef(2, 3, AddSideDef(b, "-"), AddSideDef(a, "-"), 8);
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    LineDefs[7].flags = LineDefs[8].flags = 4;
+    const std::string report =
+        "\tLineDefs #2 and #7 join the same two Vertices\n"
+        "\tTheir sides border different Sectors: both stay\n";
+
+    EXPECT_EQ(RunCheck(CheckCrossReferences, "key Esc"),
+              "\nVerifying cross-references...\n" + report);
+    EXPECT_EQ(NumLineDefs, 9);
+    EXPECT_FALSE(MadeChanges);
+
+    EXPECT_EQ(RunCheck(CheckCrossReferences, "key x\nkey y"),
+              "\nVerifying cross-references...\n" + report);
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    ASSERT_EQ(NumLineDefs, 8);
+    EXPECT_EQ(LineDefs[7].tag, 7);
+    EXPECT_EQ(CheckReferences(), "");
+}
+
+/*
  * Two rooms with the faults of the mask, one for each repair question in
  * the order asked (bit 0 first): a redundant LineDef, a one-sided LineDef
  * without Im, one with 2S, a two-sided one without 2S, an unused Vertex,
@@ -459,6 +489,46 @@ TEST_F(ChecksTest, MissingTexturesOfSectorsAndOneSidedWalls)
         AddVertex(0, 64);
         AddLineDef(0, 1, AddSideDef(0, c.normal));
         ExpectTextureReports(c.reports);
+    }
+}
+
+/* A two-sided LineDef whose second side leads to no Sector is not a
+   one-sided wall: the real fault is named, as one the game crashes on,
+   and the check stops there whatever the key. */
+TEST_F(ChecksTest, ASecondSideWithoutASectorIsNamed)
+{
+    const struct {
+        int sector;             /* of the second SideDef, or */
+        int sidedef;            /* the second SideDef's number when >= 0 */
+        const char *fault;
+    } cases[] = {
+        {9, -1, "SideDef #1 uses Sector #9, which does not exist"},
+        {-1, -1, "SideDef #1 uses Sector #-1, which does not exist"},
+        {0, 7, "SideDef #7 does not exist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        for (const char *key : {"key x", "key Esc"}) {
+            ClearLevel();
+            AddSector(0, 128);
+            AddVertex(0, 0);
+            AddVertex(0, 64);
+            /* Sector 0 on the first side with no normal texture, and a
+               second LineDef after it that is never looked at. */
+            int16_t sd1 = AddSideDef(0, "-");
+            int16_t sd2 = AddSideDef(0, "-");
+            AddLineDef(0, 1, sd1, sd2);
+            AddLineDef(1, 0, AddSideDef(0, "-"));
+            ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+            if (c.sidedef >= 0)
+                LineDefs[0].second_sidedef = (int16_t)c.sidedef;
+            else
+                SideDefs[sd2].sector = (int16_t)c.sector;
+            EXPECT_EQ(RunCheck(CheckTextures, key),
+                      std::string("\nVerifying textures...\n"
+                                  "\tError in second SideDef of Linedef #0:\n"
+                                  "\t") + c.fault + "\n\n");
+        }
     }
 }
 

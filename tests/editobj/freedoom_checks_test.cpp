@@ -89,6 +89,8 @@ struct LevelFindings {
     int questions;              /* asked by CheckCrossReferences */
     const char *repaired;       /* the changes Expert mode then makes */
     int opened;                 /* closure reports after the repairs */
+    int kept = 0;               /* pairs of LineDefs on one pair of
+                                   Vertices shown and kept */
 };
 
 /* The freedoom1.wad of Freedoom 0.12.1 (md5 c19685bd160b1bb842501063130fb0e7). */
@@ -103,9 +105,9 @@ const LevelFindings Pinned[] = {
     {"E3M1", 0, 0, "", 0},  {"E3M2", 0, 0, "", 0},   {"E3M3", 0, 0, "", 0},
     {"E3M4", 105, 0, "", 0}, {"E3M5", 1, 0, "", 0},
     /* Two two-sided LineDefs lie on one pair of Vertices with Sector 110
-       in front of both and 108 and 109 behind; keeping the lower one
-       leaves Sectors 108 and 110 open. */
-    {"E3M6", 0, 1, "LineDefs -1 SideDefs -2 2S -1", 4},
+       in front of both and 108 and 109 behind; deleting either would
+       open Sectors, so both are kept and shown. */
+    {"E3M6", 0, 0, "", 0, 1},
     {"E3M7", 5, 1, "2S -1", 0},
     {"E3M8", 0, 1, "Im +309", 0},
     {"E3M9", 0, 0, "", 0},  {"E4M1", 33, 0, "", 0},  {"E4M2", 0, 0, "", 0},
@@ -175,14 +177,25 @@ TEST_F(FreedoomChecks, EveryCheckOnEveryLevel)
             EXPECT_EQ(Unfounded(lines[i], lines[i + 1]), "");
 
         int questions = 0;
-        EXPECT_EQ(RunAll(CheckCrossReferences, &questions),
-                  "\nVerifying cross-references...\n");
+        std::vector<std::string> kept =
+            Lines(RunAll(CheckCrossReferences, &questions));
+        ASSERT_EQ(kept.size() % 2, 0u);
+        for (size_t i = 0; i < kept.size(); i += 2) {
+            int a, b;
+            EXPECT_EQ(sscanf(kept[i].c_str(), "LineDefs #%d and #%d join the "
+                             "same two Vertices", &a, &b), 2) << kept[i];
+            EXPECT_EQ(kept[i + 1],
+                      "Their sides border different Sectors: both stay");
+        }
+        questions -= (int)kept.size() / 2;
         EXPECT_TRUE(Snapshot() == loaded) << "refused repairs changed it";
         EXPECT_FALSE(MadeChanges);
 
         Counts before = CountObjects();
         Expert = 1;
+        ScriptUpTo(Keys((int)kept.size() / 2, "x"));
         CheckCrossReferences();
+        EXPECT_TRUE(ScriptUsedUp()) << "Expert mode asked something";
         Expert = 0;
         std::string repaired = Changes(before, CountObjects());
         EXPECT_EQ(MadeChanges != 0, questions > 0);
@@ -190,9 +203,8 @@ TEST_F(FreedoomChecks, EveryCheckOnEveryLevel)
         EXPECT_EQ(CheckReferences(), "");
         /* Repaired, nothing is left to ask; unless a LineDef went, the
            Sectors still close. */
-        EXPECT_EQ(RunAll(CheckCrossReferences, &keys),
-                  "\nVerifying cross-references...\n");
-        EXPECT_EQ(keys, 0);
+        EXPECT_EQ(Lines(RunAll(CheckCrossReferences, &keys)), kept);
+        EXPECT_EQ(keys, (int)kept.size() / 2);
         int opened = (int)Lines(RunAll(CheckSectors, &keys)).size() / 2;
         EXPECT_EQ(opened, keys);
         if (CountObjects().linedefs == before.linedefs) {
@@ -204,6 +216,7 @@ TEST_F(FreedoomChecks, EveryCheckOnEveryLevel)
             EXPECT_EQ(questions, want.questions);
             EXPECT_EQ(repaired, want.repaired);
             EXPECT_EQ(opened, want.opened);
+            EXPECT_EQ((int)kept.size() / 2, want.kept);
         }
     }
 }
@@ -226,7 +239,7 @@ TEST_F(FreedoomChecks, SameFindingsWhenSwappingAtEveryAllocation)
             for (auto check : {CheckSectors, CheckTextures, CheckTextureNames})
                 logs[swap] += RunAll(check, &keys);
             Expert = 1;
-            logs[swap] += LogOf(CheckCrossReferences);
+            logs[swap] += RunAll(CheckCrossReferences, &keys);
             Expert = 0;
             logs[swap] += RunAll(CheckSectors, &keys);
             SwapAlways = 0;
@@ -260,7 +273,8 @@ TEST_F(FreedoomChecks, RepairedLevelsSaveAndPlay)
             ReadLevelData((int16_t)e, (int16_t)m);
             Counts before = CountObjects();
             Expert = 1;
-            CheckCrossReferences();
+            int keys;
+            RunAll(CheckCrossReferences, &keys);
             if (Changes(before, CountObjects()).empty()) {
                 Expert = 0;
                 continue;
