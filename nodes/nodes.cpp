@@ -1234,6 +1234,18 @@ Node *CreateNodes(Seg *list)
         FreeSegList(list);
         return nullptr;
     }
+    /* A list that needs no division and offers no partition line (a
+       convex room) is one SSector, not a warning: the game plays a level
+       without Nodes in its SSector 0. */
+    if (!NeedFurtherDivision(list) && FindNodeLine(list) == nullptr) {
+        if (MakeLeaf(list) < 0) {
+            FreeSegList(list);
+            ForgetChains();
+        }
+        FlushProgress();
+        EndBuild();
+        return nullptr;
+    }
     Node *root = DivideSegList(list, 0, 1);
     FlushProgress();
     if (root && !CommitVertices()) {

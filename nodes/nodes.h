@@ -17,7 +17,9 @@ Seg *CreateFirstSegList(void);
  * Builds the tree for the first Seg list, which it takes over: fills the
  * Segs and SSectors chains and appends the split Vertices to the level.
  * Each box of a Node holds every Vertex of every Seg on that side below it.
- * Returns the root Node, or NULL when the build is refused (a level 32768
+ * Returns the root Node; NULL with NodesFailure.reason empty when the
+ * whole list is one convex SSector, which needs no Node.  NULL with a
+ * reason when the build is refused (a level 32768
  * units or more across, more than 32767 Vertices, Segs, SSectors or Nodes,
  * a tree more than 4000 Nodes deep, a LineDef naming a missing Vertex) or
  * fails (a list that cannot be split, no memory): then NodesFailure says

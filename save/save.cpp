@@ -191,14 +191,18 @@ static void FindOldEntries(void)
 }
 
 /* True when the level has LineDefs but no Segs, SSectors, Nodes or
-   BLOCKMAP to copy. */
+   BLOCKMAP to copy.  A level of one SSector (4 bytes) has no Nodes. */
 static int DerivedEntriesMissing(void)
 {
     if (NumLineDefs <= 0)
         return 0;
     for (int e : { ENTRY_SEGS, ENTRY_SSECTORS, ENTRY_NODES, ENTRY_BLOCKMAP })
-        if (OldEntries[e] == nullptr || OldEntries[e]->entry.size <= 0)
+        if (OldEntries[e] == nullptr || OldEntries[e]->entry.size <= 0) {
+            if (e == ENTRY_NODES && OldEntries[ENTRY_SSECTORS] != nullptr
+                && OldEntries[ENTRY_SSECTORS]->entry.size == 4)
+                continue;
             return 1;
+        }
     return 0;
 }
 
@@ -609,7 +613,8 @@ static int32_t RebuildDerivedData(Seg **firstlist, uint16_t **blockmap)
     Seg *list = *firstlist;
     *firstlist = nullptr;               /* the builder owns it now */
     Nodes = CreateNodes(list);
-    if (Nodes == nullptr) {
+    /* No Node and no reason: the level is one SSector. */
+    if (Nodes == nullptr && NodesFailure.reason[0] != '\0') {
         if (NodesFailure.linedef >= 0
             && strchr(NodesFailure.reason, '#') == nullptr)
             Refuse("%s (LineDef #%d)", NodesFailure.reason,

@@ -383,14 +383,49 @@ void ExpectRefusal(const std::string &reason, int linedef)
     EXPECT_EQ(MadeMapChanges, made);
 }
 
-TEST_F(NodesTest, LonelyOneSidedLineDefIsRefused)
+/*
+ * A level whose Seg list needs no division and offers no partition line
+ * is one SSector of all its Segs, in LineDef order, with no Node and no
+ * warning: a convex room (of four walls, or of three), and a lonely wall.
+ */
+TEST_F(NodesTest, AConvexLevelIsOneSSectorWithoutNodes)
 {
-    AddSector();
-    AddVertex(0, 0);
-    AddVertex(64, 0);
-    AddWall(0, 1, 0);
-    ExpectRefusal("could not split the Segs list", 0);
-    EXPECT_EQ(Items(errld), std::vector<int>({0}));
+    const struct {
+        const char *what;
+        std::vector<std::pair<int, int>> corners;
+        bool closed;
+    } cases[] = {
+        {"a square room", {{0, 0}, {0, 256}, {256, 256}, {256, 0}}, true},
+        {"a triangle", {{0, 0}, {64, 512}, {640, -8}}, true},
+        {"one wall", {{0, 0}, {64, 0}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearLevel();
+        AddSector();
+        int n = (int)c.corners.size();
+        for (const auto &p : c.corners)
+            AddVertex(p.first, p.second);
+        for (int i = 0; i < (c.closed ? n : n - 1); i++)
+            AddWall(i, (i + 1) % n, 0);
+        int16_t before = NumVertexes;
+        Node *root = RunBuild();
+        EXPECT_EQ(root, nullptr);
+        EXPECT_STREQ(NodesFailure.reason, "");
+        EXPECT_EQ(errld, nullptr) << "a warning";
+        EXPECT_EQ(NumVertexes, before) << "split";
+        ASSERT_EQ(NumSSectors, 1);
+        EXPECT_EQ(SSectors->first_seg, 0);
+        EXPECT_EQ(SSectors->num_segs, NumLineDefs);
+        int16_t ld = 0;
+        for (Seg *s = Segs; s; s = s->next, ld++) {
+            EXPECT_EQ(s->linedef, ld);
+            EXPECT_EQ(s->flip, 0);
+        }
+        EXPECT_EQ(ld, NumLineDefs);
+        EXPECT_EQ(Validate(root, before), "");
+        ForgetBuild(root, before);
+    }
 }
 
 TEST_F(NodesTest, LineDefOfNoLengthIsRefused)
@@ -737,15 +772,19 @@ TEST_F(NodesTest, RandomLevelsMatchThePlainBuilder)
             else
                 AddWall(a, b, pick(0, sectors - 1));
         }
+        /* Now and then a LineDef of no length, which no build can split. */
+        if (pick(0, 9) == 0)
+            AddWall(0, 0, 0);
         int16_t before = NumVertexes;
         ReferenceBuild ref = BuildReference();
         Node *root = RunBuild();
-        EXPECT_EQ(root == nullptr, ref.split_failed) << NodesFailure.reason;
+        bool failed = root == nullptr && NodesFailure.reason[0] != '\0';
+        EXPECT_EQ(failed, ref.split_failed) << NodesFailure.reason;
         std::string suspicious;
         for (SelectionListRec *r = errld; r; r = r->next)
             suspicious += std::to_string(r->objnum) + " ";
         EXPECT_EQ(suspicious, ref.suspicious);
-        if (root) {
+        if (!failed) {
             builds++;
             BuiltEntries got = Entries(root);
             EXPECT_EQ(got.segs, ref.segs);

@@ -255,6 +255,8 @@ inline std::string Validate(Node *root, int16_t vertices_before)
     if (root) {
         std::vector<const NodeBox *> boxes;
         walk(root, boxes);
+    } else if (ss_uses.size() == 1) {
+        ss_uses[0] = 1;         /* a level of one SSector has no Node */
     }
     for (size_t k = 0; k < ss_uses.size(); k++)
         if (ss_uses[k] != 1)

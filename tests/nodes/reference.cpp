@@ -345,7 +345,13 @@ ReferenceBuild BuildReference(void)
                   &head, &tail, nullptr);
     }
     ReferenceBuild out;
-    RNode *root = head ? Divide(head) : nullptr;
+    /* A whole level that needs no division and offers no partition line
+       is one SSector without Nodes. */
+    RNode *root = nullptr;
+    if (head && !NeedsDivision(head) && !FindLine(head))
+        Leaf(head);
+    else if (head)
+        root = Divide(head);
     out.split_failed = state.failed;
     out.log = state.log;
     for (SelectionListRec *r = state.errld; r; r = r->next)

@@ -6,6 +6,7 @@
  */
 #include "save/savecheck.h"
 #include "nodes/nodes.h"
+#include "support/doomplay.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -207,13 +208,7 @@ TEST_F(SaveTest, BlockMapGridFromTheVertexBounds)
     Load(room.Lumps());
     MadeChanges = MadeMapChanges = 1;
     Expert = 1;
-    /* A convex room has no partition line: its LineDefs are suspicious. */
-    Script("key Esc\n");
     RawWad w(Save());
-    EXPECT_TRUE(ScreenShows("Suspicious LineDefs:", BLACK));
-    EXPECT_TRUE(ScreenShows("Errors found.  Press any key to continue...",
-                            YELLOW));
-    EXPECT_EQ(errld, nullptr);
     std::vector<int16_t> bm = Words(EntryOf(w, "BLOCKMAP"));
     ASSERT_GE(bm.size(), 19u);
     EXPECT_EQ(bm[0], -160);
@@ -329,6 +324,52 @@ TEST_F(SaveTest, VerticesPackedOnLoadingMakeTheSaveRebuild)
     EXPECT_EQ(EntryOf(w2, "SEGS"), room.segs);
 }
 
+/*
+ * A convex room needs no partition: its nodes are one SSector of its four
+ * walls and no Node, saved without a warning or a key to press, and the
+ * game plays it.  So is a lone wall, which used to refuse the save.
+ */
+TEST_F(SaveTest, AConvexRoomIsOneSSectorAndPlays)
+{
+    RoomLevel room(-256, -128, 256, 256);
+    room.sectors = SectorBytes(0, 128, "FLAT1", "CEIL3_5", 160, 0, 0);
+    RoomLevel lone;
+    lone.linedefs = lone.linedefs.substr(0, 14);
+    for (const RoomLevel *level : {&room, &lone}) {
+        SCOPED_TRACE(level == &room ? "room" : "lone wall");
+        Load(level->Lumps());
+        MadeChanges = MadeMapChanges = 1;
+        Expert = 1;
+        ClearScreen();
+        RawWad w(Save());                   /* no key is waited for */
+        EXPECT_EQ(MadeChanges, 0);
+        EXPECT_FALSE(ScreenShows("Suspicious LineDefs:", BLACK));
+        EXPECT_EQ(EntryOf(w, "NODES"), "");
+        std::string segs = EntryOf(w, "SEGS");
+        int n = (int)level->linedefs.size() / 14;
+        ASSERT_EQ(segs.size(), 12u * n);
+        EXPECT_EQ(EntryOf(w, "SSECTORS"), Le16(n) + Le16(0));
+        for (int i = 0; i < n; i++)
+            EXPECT_EQ((uint8_t)segs[12 * i + 6] | (uint8_t)segs[12 * i + 7] << 8,
+                      i) << "Seg " << i;
+        if (level != &room)
+            continue;
+        /* Saved again without changes, its empty NODES is copied. */
+        ClearScreen();
+        Expert = 0;
+        MadeChanges = 1;
+        std::string again = Save();
+        EXPECT_FALSE(ScreenShows("Do you want to rebuild the NODES, SEGS, "
+                                 "SSECTORS, REJECT and BLOCKMAP?", WHITE));
+        EXPECT_EQ(RawWad(again).bytes, w.bytes);
+        PlayResult r = PlayDemo(FreedoomWad(), again,
+                                BuildDemo(1, 1, WanderingMoves()));
+        if (!r.available)
+            GTEST_SKIP() << "Chocolate Doom or xvfb-run is not installed";
+        EXPECT_TRUE(r.timed) << "status " << r.status << "\n" << r.output;
+    }
+}
+
 /* ---------------- saves that cannot be made ---------------- */
 
 struct RefusalCase {
@@ -339,8 +380,6 @@ struct RefusalCase {
 
 TEST_F(SaveTest, RefusedRebuildLeavesTheOldFileAndTheLevel)
 {
-    RoomLevel lone;                 /* one one-sided LineDef */
-    lone.linedefs = lone.linedefs.substr(0, 14);
     RoomLevel sideless;             /* LineDefs without SideDefs */
     sideless.linedefs.clear();
     for (int i = 0; i < 4; i++)
@@ -352,7 +391,6 @@ TEST_F(SaveTest, RefusedRebuildLeavesTheOldFileAndTheLevel)
     RoomLevel wide(-16000, 0, 16800, 256);
     RoomLevel huge(0, 0, 30000, 30000);
     const RefusalCase cases[] = {
-        { "a lone LineDef", lone.Lumps(), "could not split" },
         { "no sides", sideless.Lumps(), "no LineDef with a SideDef" },
         { "no LineDefs", empty.Lumps(), "no LineDef with a SideDef" },
         { "32800 units wide", wide.Lumps(), "spans 32800 units" },
