@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 enum FindWhat { FIND_TYPE, FIND_TAG, FIND_TEXTURE, FIND_FLAG, FIND_FLAT,
@@ -118,8 +119,38 @@ static int16_t AskFlag(void)
     return choice >= 1 ? (int16_t)(1 << (choice - 1)) : (int16_t)0;
 }
 
+/*
+ * The name a texture or flat find starts from, so that its chooser shows
+ * a picture at once: the current object's (a LineDef's first texture that
+ * is not "-", side by side; a Sector's floor), else the last name found.
+ */
+static void StartingName(int16_t mode, int16_t cur, char name[9])
+{
+    name[0] = '\0';
+    if (mode == KIND_LINEDEF && cur >= 0 && cur < NumLineDefs) {
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+        for (int16_t sd : {LineDefs[cur].first_sidedef,
+                           LineDefs[cur].second_sidedef}) {
+            sd = RefSideDef(sd);
+            if (sd < 0)
+                continue;
+            for (const char *t : {SideDefs[sd].normal_texture,
+                                  SideDefs[sd].upper_texture,
+                                  SideDefs[sd].lower_texture})
+                if (name[0] == '\0' && strncmp(t, "-", 8) != 0)
+                    snprintf(name, 9, "%.8s", t);
+        }
+    } else if (mode == KIND_SECTOR && cur >= 0 && cur < NumSectors) {
+        ObjectsNeeded(KIND_SECTOR, 0);
+        snprintf(name, 9, "%.8s", Sectors[cur].floor_texture);
+    }
+    FindWhat what = mode == KIND_SECTOR ? FIND_FLAT : FIND_TEXTURE;
+    if (name[0] == '\0' && Last.mode == mode && Last.what == what)
+        snprintf(name, 9, "%s", Last.name);
+}
+
 /* Asks what to find in the mode; 0 when the user cancels. */
-static int AskWhat(int16_t mode, FindRec *f)
+static int AskWhat(int16_t mode, int16_t cur, FindRec *f)
 {
     memset(f, 0, sizeof *f);
     f->mode = mode;
@@ -144,6 +175,7 @@ static int AskWhat(int16_t mode, FindRec *f)
             return v >= 0;
         case 3:
             f->what = FIND_TEXTURE;
+            StartingName(mode, cur, f->name);
             ObjectsNeeded(0);
             ChooseWallTexture(-1, -1, "Find the wall texture", NumWTexture,
                               WTexture, f->name);
@@ -169,6 +201,7 @@ static int AskWhat(int16_t mode, FindRec *f)
             return v >= 0;
         case 3:
             f->what = FIND_FLAT;
+            StartingName(mode, cur, f->name);
             ObjectsNeeded(0);
             ChooseFloorTexture(-1, -1, "Find the flat", NumFTexture, FTexture,
                                f->name);
@@ -233,7 +266,7 @@ int FindObjects(int16_t mode, SelectionList *sel, int16_t *cur)
     if (mode != KIND_THING && mode != KIND_LINEDEF && mode != KIND_SECTOR)
         return 0;
     FindRec f;
-    if (!AskWhat(mode, &f))
+    if (!AskWhat(mode, *cur, &f))
         return 1;
     Last = f;
     SelectionList matches = nullptr;

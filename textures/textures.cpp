@@ -294,6 +294,10 @@ static void DrawTexturePatches(const LumpPiece *lump, int32_t off,
     FreeLumpPiece(&pnames);
 }
 
+/* How far left of the preview the wall texture's size label starts: 171
+   pixels for a prompt no longer than the names plus 12. */
+static int16_t LabelOffset = 171;
+
 void DisplayWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                         const char *texname)
 {
@@ -314,9 +318,15 @@ void DisplayWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
         FreeLumpPiece(&lump);
     }
 
-    /* The size label sits below the browser's name field. */
+    /*
+     * The size label sits below the browser's name field, whatever the
+     * prompt's length puts between the field and the preview.  Its box
+     * takes the longest label, "-32768x-32768", so that no sliver of a
+     * long one ("1024x128") stays; it ends where the name list begins.
+     */
+    int16_t lx = (int16_t)(x1 - LabelOffset);
     SetColor(LIGHTGRAY);
-    DrawScreenBox(x1 - 171, y1 + 40, x1 - 110, y1 + 50);
+    DrawScreenBox(lx, y1 + 40, lx + 8 * 13 - 1, y1 + 50);
     if (off < 0)
         return;
 
@@ -324,7 +334,7 @@ void DisplayWallTexture(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
     int16_t height = GetLe16(lump.bytes + off + 14);
     int16_t patches = GetLe16(lump.bytes + off + 20);
     SetColor(BLACK);
-    DrawScreenText(x1 - 171, y1 + 40, "%dx%d", width, height);
+    DrawScreenText(lx, y1 + 40, "%dx%d", width, height);
 
     /*
      * The texture's own area: width columns from x1, so that a patch
@@ -375,8 +385,12 @@ void ChooseFloorTexture(int16_t x0, int16_t y0, const char *prompt,
 void ChooseWallTexture(int16_t x0, int16_t y0, const char *prompt,
                        int16_t listsize, char **list, char *name)
 {
+    /* A long prompt widens the field column and moves the preview right;
+       the label stays below the field, 6 pixels into the panel. */
+    LabelOffset = (int16_t)(8 * NameListColumns(prompt, listsize, list) + 107);
     Browse(x0, y0, 0, prompt, listsize, list, 11, name, WALL_PREVIEW_W,
            WALL_PREVIEW_H, DisplayWallTexture);
+    LabelOffset = 171;
 }
 
 int SortSprites(const void *a, const void *b)

@@ -425,13 +425,33 @@ struct NameBox {
     int px1, py1, px2, py2;     /* the preview's rectangle */
 };
 
+/* The longest name of the list, at least 1. */
+static int LongestName(int16_t listsize, char **list)
+{
+    int maxlen = 1;
+    for (int i = 0; i < listsize; i++)
+        maxlen = Longer(maxlen, list[i]);
+    return maxlen;
+}
+
+/* The field column's width in characters: a long prompt widens it. */
+static int FieldColumns(const char *prompt, int maxlen)
+{
+    int plen = (int)strlen(prompt);
+    return plen > maxlen + 12 ? plen - 12 : maxlen;
+}
+
+int16_t NameListColumns(const char *prompt, int16_t listsize, char **list)
+{
+    return (int16_t)FieldColumns(prompt, LongestName(listsize, list));
+}
+
 static NameBox LayOutNameBox(int16_t x0, int16_t y0, const char *prompt,
                              int maxlen, int16_t width, int16_t height)
 {
     NameBox b;
     b.maxlen = maxlen;
-    int plen = (int)strlen(prompt);
-    int w = plen > maxlen + 12 ? plen - 12 : maxlen;
+    int w = FieldColumns(prompt, maxlen);
     b.boxw = 8 * w + 110 + (width > 0 ? width + 10 : 0);
     b.boxh = height > 65 ? height + 20 : 85;
     b.x = CentredPosition(x0, b.boxw, ScrMaxX);
@@ -511,9 +531,7 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
                                int16_t height, PreviewPainter hookfunc)
 {
     int n = listsize > 0 ? listsize : 0;
-    int maxlen = 1;
-    for (int i = 0; i < n; i++)
-        maxlen = Longer(maxlen, list[i]);
+    int maxlen = LongestName(listsize, list);
     PadText(name, maxlen);
 
     NameBox box = LayOutNameBox(x0, y0, prompt, maxlen, width, height);

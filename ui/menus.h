@@ -64,6 +64,10 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt,
                                int16_t listdisp, char *name,
                                int16_t width, int16_t height,
                                PreviewPainter hookfunc);
+/* The width in characters that the name entry gives its field column for
+   the prompt and the list: the preview starts 8 times that plus 113
+   pixels right of the panel's left edge. */
+int16_t NameListColumns(const char *prompt, int16_t listsize, char **list);
 /* The name entry with 5 lines and no preview, the pointer hidden. */
 void InputNameFromList(int16_t x0, int16_t y0, const char *prompt,
                        int16_t listsize, char **list, char *name);

@@ -222,3 +222,28 @@ TEST_F(FindSession, FindThingsAndSectorsAndRepeatTheFind)
     Run("key v\nkey F4\nkey Alt+S\nkey r\nkey Esc\n");
     EXPECT_EQ(BeepsHeard(), 2);
 }
+
+/* A texture find starts from the current LineDef's texture, whose picture
+   the chooser shows at once: Enter alone finds by it. */
+TEST_F(FindSession, ATextureFindStartsFromTheCurrentLineDefsTexture)
+{
+    std::string wad = ReadFileBytes(FreedoomWad());
+    std::map<std::string, std::string> lumps = LevelLumps(wad, "E1M1");
+    const std::string &sd = lumps.at("SIDEDEFS"), &ld = lumps.at("LINEDEFS");
+    std::string tex;
+    for (int side : {10, 12})
+        for (int f : {20, 4, 12})
+            if (tex.empty() && Word(ld, side) >= 0
+                && NameAt(sd, 30 * Word(ld, side) + f) != "-")
+                tex = NameAt(sd, 30 * Word(ld, side) + f);
+    ASSERT_FALSE(tex.empty());
+    ReadLevelData(1, 1);
+    /* The mode change makes LineDef 0 current. */
+    Run("key l\nkey F4\nkey 3\nkey Enter\nshot " + Shot("found.png")
+        + "\nkey n\nkey Esc\nkey y\n");
+    Shot16 img;
+    ASSERT_TRUE(ReadShot(Shot("found.png"), &img));
+    EXPECT_TRUE(ShowsTextAnywhere(
+        img, std::to_string(CountLineDefsWith(lumps, tex)) + " LineDefs found.",
+        WHITE));
+}

@@ -145,6 +145,31 @@ TEST(WallBrowser, AKeyStopsTheDrawingAndTheNextNameIsDrawn)
     ForgetWTextureNames();
 }
 
+/*
+ * A prompt longer than the names plus 12 widens the field column and
+ * moves the preview right: the size label stays below the field, off the
+ * name list, and the current name's picture is there before any key.
+ */
+TEST(WallBrowser, ALongPromptKeepsTheLabelOffTheList)
+{
+    std::string dir = Begin();
+    ReadWTextureNames();
+    char name[9] = "BIGDOOR1";
+    screencheck::Script("idle 1000\nshot " + dir + "/w.png\nkey Esc\n");
+    ChooseWallTexture(-1, -1, "Change it to the wall texture", NumWTexture,
+                      WTexture, name);
+    Shot s;
+    ReadShot(dir + "/w.png", &s);
+    /* 29 characters: the column is 17 wide, the preview at 8 * 17 + 113. */
+    int x0 = 0, y0 = (479 - 148) / 2;
+    EXPECT_TRUE(ShowsList(s, x0 + 110, y0 + 30, WTexture, NumWTexture,
+                          IndexOf(WTexture, NumWTexture, "BIGDOOR1"), 11));
+    EXPECT_TRUE(ShowsTextIn(s.Fn(), x0 + 6, y0 + 51, "128x96", PAL_BLACK));
+    Canvas c = Compose(Freedoom(), FindTexture(Freedoom(), "BIGDOOR1"));
+    EXPECT_TRUE(ShowsCanvas(x0 + 249, y0 + 11, 256, 128, c, s.Fn()));
+    ForgetWTextureNames();
+}
+
 TEST(FlatBrowser, CentredWithItsPreviewAndTheChoiceReturned)
 {
     std::string dir = Begin();

@@ -158,6 +158,19 @@ TEST(WallTextures, ComposedFromTheirPatches)
     }
 }
 
+/* A long label ("1024x128", P-SKY2's) is cleared whole by the next. */
+TEST(WallTextures, TheNextLabelClearsALongOneWhole)
+{
+    Start();
+    Panel();
+    DisplayWallTexture(PX1, PY1, PX2, PY2, "P-SKY2");
+    ASSERT_TRUE(ShowsText(LX1, LY1, "1024x128", PAL_BLACK));
+    DisplayWallTexture(PX1, PY1, PX2, PY2, "BIGDOOR1");
+    EXPECT_TRUE(ShowsText(LX1, LY1, "128x96", PAL_BLACK));
+    EXPECT_EQ(screencheck::Count(LX1 + 8 * 6, LY1, LX1 + 8 * 13 - 1, LY2,
+                                 PAL_BLACK), 0) << "a sliver of 1024x128";
+}
+
 TEST(WallTextures, SixtyFourWideCoversSixtyFourColumns)
 {
     Start();
