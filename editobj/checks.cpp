@@ -63,9 +63,13 @@ void CheckLevel(int16_t x0, int16_t y0)
     }
 }
 
+/* Faults shown so far: a check that shows none says so when it ends. */
+static unsigned long FaultsShown;
+
 int CheckFailed(int16_t x0, int16_t y0, const char *prompt1,
                 const char *prompt2, int fatal)
 {
+    FaultsShown++;
     int len = fatal ? 44 : 27;
     len = std::max(len, (int)strlen(prompt1));
     if (prompt2)
@@ -119,6 +123,7 @@ void CheckSectors(void)
 {
     char msg1[100], msg2[100];
 
+    int found = 0;
     LogMessage("\nVerifying Sectors...\n");
     ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
     /* Bit 1: a side of the Sector leaves the Vertex; bit 2: one arrives. */
@@ -147,6 +152,7 @@ void CheckSectors(void)
             FORMAT(msg1, "Sector #%d is not closed!", s);
             FORMAT(msg2, "There is no SideDef %s at Vertex #%d",
                    marks[v] == 1 ? "ending" : "starting", v);
+            found = 1;
             if (CheckFailed(-1, -1, msg1, msg2, 0)) {
                 FreeFarMemory(marks);
                 GoToObject(KIND_VERTEX, v);
@@ -155,6 +161,8 @@ void CheckSectors(void)
         }
     }
     FreeFarMemory(marks);
+    if (!found)
+        PostBriefNotice("All Sectors are closed.");
 }
 
 
@@ -202,11 +210,16 @@ static int LineDefFault(int16_t i, char *msg, size_t size)
     return 1;
 }
 
+/* What the cross-reference check running has found: questions or
+   reports. */
+static int CrossFindings;
+
 /* Asks (unless Expert) whether to repair; a refusal forgets the list. */
 static int AllowRepair(SelectionList *list, const char *q1, const char *q2)
 {
     if (*list == nullptr)
         return 0;
+    CrossFindings++;
     if (Expert || Confirm(-1, -1, q1, q2))
         return 1;
     ForgetSelection(list);
@@ -331,6 +344,7 @@ void CheckCrossReferences(void)
     char msg[120];
 
     LogMessage("\nVerifying cross-references...\n");
+    CrossFindings = 0;
     ObjectsNeeded(KIND_LINEDEF, 0);
     for (int16_t i = 0; i < NumLineDefs; i++) {
         if (LineDefFault(i, msg, sizeof msg)) {
@@ -349,6 +363,7 @@ void CheckCrossReferences(void)
         UnSelectObject(&kept, b);
         UnSelectObject(&kept, a);
         FORMAT(msg, "LineDefs #%d and #%d join the same two Vertices", a, b);
+        CrossFindings++;
         if (CheckFailed(-1, -1, msg,
                         "Their sides border different Sectors: both stay",
                         0)) {
@@ -407,6 +422,8 @@ void CheckCrossReferences(void)
     DeleteUnused(KIND_SECTOR, used, "Some Sectors are not bound to any "
                                     "SideDef",
                  "Do you want to delete these unused Sectors?");
+    if (CrossFindings == 0)
+        PostBriefNotice("All cross-references are in order.");
 }
 
 
@@ -418,6 +435,7 @@ void CheckTextures(void)
     static const char *const brain =
         "You probaly used a brain-damaged editor to do that...";
 
+    unsigned long shown = FaultsShown;
     LogMessage("\nVerifying textures...\n");
     for (int16_t i = 0; i < NumSectors; i++) {
         ObjectsNeeded(KIND_SECTOR, 0);
@@ -506,6 +524,8 @@ void CheckTextures(void)
             }
         }
     }
+    if (FaultsShown == shown)
+        PostBriefNotice("No missing textures.");
 }
 
 
@@ -534,6 +554,7 @@ static int BadName(const char *field, char **list, int16_t count,
 
 void CheckTextureNames(void)
 {
+    unsigned long shown = FaultsShown;
     LogMessage("\nVerifying texture names...\n");
     for (int16_t i = 0; i < NumSectors; i++) {
         ObjectsNeeded(KIND_SECTOR, 0);
@@ -559,4 +580,6 @@ void CheckTextureNames(void)
             return;
         }
     }
+    if (FaultsShown == shown)
+        PostBriefNotice("No invalid texture names.");
 }

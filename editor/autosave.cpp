@@ -11,9 +11,9 @@
 #include "editor/editor.h"
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
-#include "display/gfx.h"
 #include "level/levels.h"
 #include "platform/platform.h"
+#include "ui/menus.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,17 +47,6 @@ static void RemoveAutoSave(const char *name)
     if (name[0] != '\0' && SysFileFind(name, found, sizeof found)
         && !IsOpenWad(name) && SysFileRemove(name) == 0)
         LogMessage(": Removed the autosave %s\n", name);
-}
-
-/* The short notice at the bottom of the screen, until the next redraw. */
-static void ShowInBar(const char *text)
-{
-    int16_t w = (int16_t)(8 * strlen(text) + 10);
-    HideMousePointerIfUsed();
-    DrawScreenBox3D(0, (int16_t)(ScrMaxY - 11), w, ScrMaxY);
-    SetColor(BLUE);
-    DrawScreenText(5, (int16_t)(ScrMaxY - 8), "%s", text);
-    ShowMousePointerIfUsed();
 }
 
 void AutoSaveStart(void)
@@ -98,7 +87,7 @@ void AutoSaveTick(void)
         LogMessage(": The autosave to %s failed\n", name);
         snprintf(msg, sizeof msg, "Autosave to %s failed", name);
     }
-    ShowInBar(msg);
+    ShowBriefNotice(msg);
 }
 
 void AutoSaveLevelSaved(void)

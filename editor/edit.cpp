@@ -740,7 +740,11 @@ static void RenameLevel(EditorState *st, int16_t episode, int16_t mission)
  */
 static void SaveTo(const char *name)
 {
-    SaveLevelData(name);
+    char level[9] = {};
+    memcpy(level, Level->entry.name, 8);
+    /* A failed save has said why in its notice. */
+    if (SaveLevelData(name))
+        PostBriefNotice("%s saved to %s.", level, name);
     if (!MadeChanges) {
         UndoLevelSaved();
         AutoSaveLevelSaved();
@@ -827,6 +831,7 @@ static void UndoCommand(EditorState *st, int redo)
         Beep();
         return;
     }
+    PostBriefNotice(redo ? "Redone." : "Undone.");
     ForgetSelection(&st->sel);
     st->cur = -1;
     st->prev = -1;
@@ -1392,6 +1397,8 @@ static void Pass(EditorState *st)
         HighlightSelection(st->mode, st->sel);
         ShowMousePointerIfUsed();
     }
+    /* What the last command did, over the screen it left. */
+    ShowPostedNotice();
     if (st->redraw || st->cur != st->prev || st->infopending) {
         st->infopending = 0;
         HideMousePointerIfUsed();
@@ -1459,6 +1466,7 @@ void EditorLoop(int16_t episode, int16_t mission)
     MadeMapChanges = 0;
     UndoReset();
     AutoSaveStart();
+    PostBriefNotice("%s", "");         /* none left from an earlier run */
     if (InitialScale < 1)
         InitialScale = 1;
     if (InitialScale > 20)

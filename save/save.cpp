@@ -852,10 +852,10 @@ static int SaveLevelTo(const char *outfile)
     return 1;
 }
 
-void SaveLevelData(const char *outfile)
+int SaveLevelData(const char *outfile)
 {
     ForPlay = 0;
-    SaveLevelTo(outfile);
+    return SaveLevelTo(outfile);
 }
 
 int SaveLevelForPlay(const char *outfile)

@@ -13,9 +13,10 @@
  * when Expert) and merges that file into the master directory.  The file is
  * written beside outfile and renamed into place when complete: a save that
  * fails or is refused leaves the old file and the level as they were and
- * says why in a notice.  The caller keeps its buffer.
+ * says why in a notice.  The caller keeps its buffer.  Returns 1 when the
+ * level was saved, 0 after that notice.
  */
-void SaveLevelData(const char *outfile);
+int SaveLevelData(const char *outfile);
 /*
  * Writes the level to outfile as SaveLevelData does, but for a test play:
  * always rebuilt, without a question, and neither merged into the master

@@ -678,6 +678,38 @@ void Notify(int16_t x0, int16_t y0, const char *prompt1, const char *prompt2)
     ShowMousePointerIfUsed();
 }
 
+void ShowBriefNotice(const char *text)
+{
+    /* Cut to the screen's width, box included. */
+    int len = (int)strlen(text), room = (ScrMaxX - 10) / 8;
+    if (len > room)
+        len = room;
+    HideMousePointerIfUsed();
+    DrawScreenBox3D(0, (int16_t)(ScrMaxY - 11), (int16_t)(8 * len + 10),
+                    ScrMaxY);
+    SetColor(BLUE);
+    DrawScreenText(5, (int16_t)(ScrMaxY - 8), "%.*s", len, text);
+    ShowMousePointerIfUsed();
+}
+
+static char PostedNotice[120];          /* "" when none is kept */
+
+void PostBriefNotice(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(PostedNotice, sizeof PostedNotice, fmt, ap);
+    va_end(ap);
+}
+
+void ShowPostedNotice(void)
+{
+    if (PostedNotice[0] == '\0')
+        return;
+    ShowBriefNotice(PostedNotice);
+    PostedNotice[0] = '\0';
+}
+
 void DisplayMessage(int16_t x0, int16_t y0, const char *fmt, ...)
 {
     char text[120];

@@ -83,6 +83,14 @@ int16_t Confirm(int16_t x0, int16_t y0, const char *prompt1,
                 const char *prompt2);
 /* Shows a notice (prompt2 may be NULL) and waits for a key. */
 void Notify(int16_t x0, int16_t y0, const char *prompt1, const char *prompt2);
+/* A short notice in a box at the bottom left, over the status line, with
+   no key to press; it stays until the screen is drawn over. */
+void ShowBriefNotice(const char *text);
+/* Keeps a brief notice of what a command did ("Undone.") for the editor
+   to show once it has redrawn its screen. */
+void PostBriefNotice(const char *fmt, ...) ZAL_PRINTF(1, 2);
+/* Shows the notice kept, if any, and forgets it. */
+void ShowPostedNotice(void);
 /* Clears the screen and shows a one-line message; returns at once. */
 void DisplayMessage(int16_t x0, int16_t y0, const char *fmt, ...)
     ZAL_PRINTF(3, 4);

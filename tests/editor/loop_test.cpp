@@ -955,3 +955,48 @@ TEST_F(EditorSession, ASectorOnARealWallKeepsItsFlagsAndTexture)
     EXPECT_EQ(std::string(SideDefs[wall].lower_texture, 7),
               std::string("BROWN1\0", 7));
 }
+
+/*
+ * What a command did is said in a brief notice at the bottom left, with
+ * no key to press: a save, a check that finds nothing, undo and redo.
+ * E1M1 is sound in every check.  The notice goes at the next redraw.
+ */
+TEST_F(EditorSession, BriefNoticesSayWhatHappened)
+{
+    ReadWTextureNames();
+    ReadFTextureNames();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const struct {
+        const char *script;
+        const char *notice;
+    } cases[] = {
+        {"key Ins\nkey F2\ntype MYLEVEL.WAD\nkey Enter\n",
+         "E1M1 saved to MYLEVEL.WAD."},
+        {"key F10\nkey 2\n", "All Sectors are closed."},
+        {"key F10\nkey 3\n", "All cross-references are in order."},
+        {"key F10\nkey 4\n", "No missing textures."},
+        {"key F10\nkey 5\n", "No invalid texture names."},
+        {"key Ins\nkey Ctrl+z\n", "Undone."},
+        {"key Ins\nkey Ctrl+z\nkey Ctrl+y\n", "Redone."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        ReadLevelData(1, 1);
+        Run(std::string(c.script) + "shot " + Shot("said.png")
+            + "\nkey Tab\nshot " + Shot("gone.png") + "\nkey Esc\nkey y\n");
+        Shot16 said, gone;
+        ASSERT_TRUE(ReadShot(Shot("said.png"), &said));
+        ASSERT_TRUE(ReadShot(Shot("gone.png"), &gone));
+        EXPECT_TRUE(TextAt(said, 5, 479 - 8, c.notice, BLUE));
+        EXPECT_FALSE(TextAt(gone, 5, 479 - 8, c.notice, BLUE))
+            << "still there after the next redraw";
+        ForgetLevelData();
+        CloseWadFiles();
+        OpenMainWad(FreedoomWad());
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+}

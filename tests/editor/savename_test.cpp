@@ -206,8 +206,11 @@ TEST_F(SaveName, SavingUnderAnotherLevel)
        into TWO.WAD (the old one set aside as TWO.BAK), and the run goes
        on as E1M3. */
     Run("key F3\nkey Enter\nkey Backspace\nkey 3\nkey Enter\nidle 2\n"
-        "shot " + Shot("renamed.png") + "\nkey Esc\n");
+        "shot " + Shot("saved.png") + "\nkey t\nshot " + Shot("renamed.png")
+        + "\nkey Esc\n");
     EXPECT_EQ(Level, FindMasterDir(MasterDir, "E1M3"));
+    ASSERT_TRUE(ReadShot(Shot("saved.png"), &img));
+    EXPECT_TRUE(TextAt(img, 5, 479 - 8, "E1M3 saved to ", BLUE));
     ASSERT_TRUE(ReadShot(Shot("renamed.png"), &img));
     EXPECT_TRUE(TextAt(img, 5, 479 - 8, "Editing Things on E1M3", BLACK));
     EXPECT_TRUE(FileExists("TWO.BAK"));
