@@ -551,7 +551,8 @@ static const char *BuildNodes(void)
         ShowProgress(KIND_VERTEX);
         ShowProgress(KIND_SIDEDEF);
         root = CreateNodes(list);
-        if (root == nullptr)
+        /* No Node and no reason: the level is one SSector. */
+        if (root == nullptr && NodesFailure.reason[0] != '\0')
             why = NodesFailure.reason;
     }
     if (why == nullptr) {
@@ -573,7 +574,7 @@ static const char *BuildNodes(void)
         }
         for (SSector *ss = SSectors; ss; ss = ss->next)
             s.subs.push_back({ 0, ss->first_seg, ss->num_segs });
-        s.root = CopyNode(root);
+        s.root = root != nullptr ? CopyNode(root) : LEAF_BIT;
     }
     FreeNodeTree(root);
     FreeChains();

@@ -10,6 +10,7 @@
 #include "render/render.h"
 #include "wad/wads.h"
 #include "support/testutil.h"
+#include "render/levelmaker.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,29 @@ TEST(RenderCounts, LevelLeftAsItWas)
     EXPECT_EQ(MadeMapChanges, 0);
     EXPECT_EQ(Segs, nullptr);
     EXPECT_EQ(SSectors, nullptr);
+}
+
+/* A convex room is one SSector without Nodes: the preview draws it. */
+TEST(RenderCounts, AConvexRoomWithoutNodesIsDrawn)
+{
+    ForgetView();
+    ForgetLevelData();
+    CloseWadFiles();
+    OpenMainWad(FreedoomWad());
+    Corridor room;
+    room.cells.resize(1);
+    std::string wad = MakeTempDir("room") + "/ROOM.WAD";
+    WriteFileBytes(wad, CorridorWad(room));
+    OpenPatchWad(KeepFileName(wad.c_str()));
+    ReadLevelData(1, 1);
+    const char *why = nullptr;
+    ASSERT_TRUE(PrepareView(&why)) << why;
+    ViewCamera cam;
+    ASSERT_TRUE(CameraAt(64, 16, 90, &cam));
+    ViewCounts c;
+    CountView(&cam, &c);
+    EXPECT_GE(c.drawsegs, 3) << "the walls ahead and at both sides";
+    EXPECT_GT(c.visplanes, 0);
 }
 
 TEST(RenderCounts, EmptyLevelIsRefusedWithAReason)
