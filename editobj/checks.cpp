@@ -123,7 +123,7 @@ void CheckSectors(void)
 {
     char msg1[100], msg2[100];
 
-    int found = 0;
+    unsigned long shown = FaultsShown;
     LogMessage("\nVerifying Sectors...\n");
     ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
     /* Bit 1: a side of the Sector leaves the Vertex; bit 2: one arrives. */
@@ -152,7 +152,6 @@ void CheckSectors(void)
             FORMAT(msg1, "Sector #%d is not closed!", s);
             FORMAT(msg2, "There is no SideDef %s at Vertex #%d",
                    marks[v] == 1 ? "ending" : "starting", v);
-            found = 1;
             if (CheckFailed(-1, -1, msg1, msg2, 0)) {
                 FreeFarMemory(marks);
                 GoToObject(KIND_VERTEX, v);
@@ -161,7 +160,7 @@ void CheckSectors(void)
         }
     }
     FreeFarMemory(marks);
-    if (!found)
+    if (FaultsShown == shown)
         PostBriefNotice("All Sectors are closed.");
 }
 
