@@ -18,6 +18,22 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+/*
+ * The node builder's command builds levels on several threads, each with
+ * its own blocks: the heap's bookkeeping is kept under one lock, and only
+ * the thread that started the program swaps (the level arrays are its
+ * own); another thread's refused request is refused at once.
+ */
+static std::mutex HeapLock;
+static const std::thread::id MainThread = std::this_thread::get_id();
+
+static bool OnMainThread(void)
+{
+    return std::this_thread::get_id() == MainThread;
+}
 
 /* Bytes the heap may still hand out; -1 unlimited. */
 static long HeapBudget = -1;
@@ -94,7 +110,7 @@ static void *SwapOutAround(void *block)
 static void *MaybeSwapFirst(void *block)
 {
     static int busy = 0;
-    if (SwapAlways && !busy) {
+    if (SwapAlways && !busy && OnMainThread()) {
         busy = 1;
         block = SwapOutAround(block);
         busy = 0;
@@ -160,6 +176,7 @@ long ReleaseBlocksSince(unsigned long long mark)
 /* One try at the heap; NULL when it refuses. */
 static void *HeapGet(unsigned long long size)
 {
+    std::lock_guard<std::mutex> hold(HeapLock);
     if (!BudgetAllows(size) || size > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
     BlockHeader *h = (BlockHeader *)malloc(sizeof(BlockHeader) + size);
@@ -176,6 +193,7 @@ static void *HeapResize(void *old, unsigned long long size)
 {
     if (old == nullptr)
         return HeapGet(size);
+    std::lock_guard<std::mutex> hold(HeapLock);
     BlockHeader *h = (BlockHeader *)old - 1;
     unsigned long long had = h->size;
     if ((size > had && !BudgetAllows(size - had))
@@ -198,6 +216,7 @@ static void HeapRelease(void *ptr)
 {
     if (ptr == nullptr)
         return;
+    std::lock_guard<std::mutex> hold(HeapLock);
     BlockHeader *h = (BlockHeader *)ptr - 1;
     Unlink(h);
     Charge(-(long long)h->size);
@@ -219,7 +238,7 @@ static void *AllocateOrNull(unsigned long long rounded)
 {
     MaybeSwapFirst(nullptr);
     void *ret = HeapGet(rounded);
-    if (ret == nullptr) {
+    if (ret == nullptr && OnMainThread()) {
         FreeSomeMemory();
         ret = HeapGet(rounded);
     }
@@ -240,7 +259,8 @@ static void *Reallocate(void *old, unsigned long long rounded,
     old = MaybeSwapFirst(old);
     void *ret = HeapResize(old, rounded);
     if (ret == nullptr) {
-        old = SwapOutAround(old);
+        if (OnMainThread())
+            old = SwapOutAround(old);
         ret = HeapResize(old, rounded);
         if (ret == nullptr)
             ProgError(failure, rounded);

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 /* The chains a build leaves, for the saver to write and free. */
 Seg *Segs = nullptr, *LastSeg = nullptr;
@@ -50,43 +51,45 @@ static int32_t VerticesAtStart = 0;    /* Vertices when the build started */
 static int16_t Warnings = 0;           /* lists no partition line was found for */
 
 /*
- * The state of the build running (Active), kept once for the whole
- * recursion.  Verts holds the level's Vertices and then the split ones, so
- * a Seg's vertex number means the same here as in the level once the build
- * is done.  SideSector gives the Sector of each LineDef side (2 * LineDef +
- * flip).  The scratch arrays hold the list that the partition search works
- * on, flat, one entry per Seg.
+ * The build running on this thread: every step reaches its record
+ * through B, which points at the thread's idle record between builds
+ * (the pieces used on their own work on the level and the globals then).
  */
-static struct {
-    int      active;
-    Vertex  *verts;
-    int32_t  numverts;          /* in use */
-    int32_t  capverts;          /* room for */
-    int32_t  levelverts;        /* the level's own, at the start */
-    int16_t *sidesector;        /* 2 per LineDef */
-    uint8_t *suspect;           /* 1 per LineDef: in errld */
-    int32_t  numsegs;           /* Segs made so far */
-    int32_t  capsegs;           /* room in the scratch arrays */
-    int32_t  numnodes;          /* Nodes made so far */
-    int      bothsides;         /* the last search met a candidate with Segs
-                                   on both sides, or did not look at all */
-    Seg    **seg;               /* scratch: the list's Segs */
-    int32_t *sx, *sy, *ex, *ey; /* scratch: their ends */
-    int32_t *dir;               /* scratch: signs of their extents */
-    int32_t *first, *next;      /* scratch: candidates grouped by line */
-    int32_t *cost;              /* scratch: each candidate's cost */
-    int32_t *ka, *kb;           /* scratch: each line's direction, */
-    int64_t *kc;                /* and its place */
-    int32_t *slot;              /* scratch: hash table of the lines */
-    int32_t *lox, *hix, *loy, *hiy; /* scratch: sorted extents */
-    int64_t *order;             /* scratch: lines by their bound */
-    int32_t *crossing;          /* scratch: the Segs crossing a line */
-} B;
+static thread_local NodeBuild Idle;
+static thread_local NodeBuild *B = nullptr;
+
+/* Points B at the idle record when no build runs on this thread. */
+static inline void Enter(void)
+{
+    if (B == nullptr)
+        B = &Idle;
+}
+
+/* A record number, or -1 when it lies outside the count. */
+static inline int16_t RefOf(int16_t n, int32_t count)
+{
+    return n >= 0 && n < count ? n : (int16_t)-1;
+}
+
+/* The editor's level as the input of a build: declared needed, and read
+   afresh after every allocation, which may have moved the arrays. */
+static void Refresh(NodeBuild *b)
+{
+    if (!b->level)
+        return;
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    b->linedefs = LineDefs;
+    b->numlinedefs = NumLineDefs;
+    b->sidedefs = SideDefs;
+    b->numsidedefs = NumSideDefs;
+    b->vertexes = Vertexes;
+    b->numvertexes = NumVertexes;
+}
 
 /* The Vertices that Seg numbers refer to: the build's, or the level's. */
 static inline const Vertex *Verts(void)
 {
-    return B.active ? B.verts : Vertexes;
+    return B->active ? B->verts : Vertexes;
 }
 
 static void Fail(int16_t linedef, const char *fmt, ...) ZAL_PRINTF(2, 3);
@@ -94,9 +97,9 @@ static void Fail(int16_t linedef, const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(NodesFailure.reason, sizeof NodesFailure.reason, fmt, ap);
+    vsnprintf(B->failure.reason, sizeof B->failure.reason, fmt, ap);
     va_end(ap);
-    NodesFailure.linedef = linedef;
+    B->failure.linedef = linedef;
 }
 
 static void FailMemory(void)
@@ -139,13 +142,16 @@ static void DrawProgress(int16_t what)
 {
     if (UseMouse)
         HideMousePointer();
-    int32_t vertices = B.active ? B.numverts : NumVertexes;
+    int32_t vertices = B->active ? B->numverts : NumVertexes;
+    int32_t sidedefs = B->active ? B->numsidedefs : NumSideDefs;
+    int32_t segs = B->active ? B->nsegs : NumSegs;
+    int32_t ssectors = B->active ? B->nssectors : NumSSectors;
     switch (what) {
     case KIND_SIDEDEF:
         VerticesAtStart = vertices;
         Warnings = 0;
         DrawScreenBox3D(0, 30, 203, 52);
-        DrawScreenText(10, 38, "Number of SideDefs: %d", NumSideDefs);
+        DrawScreenText(10, 38, "Number of SideDefs: %d", (int)sidedefs);
         break;
     case KIND_VERTEX:
         DrawScreenBox3D(0, 0, 203, 22);
@@ -153,14 +159,14 @@ static void DrawProgress(int16_t what)
         break;
     case KIND_SSECTOR: {
         DrawScreenBox3D(0, 60, 203, 92);
-        DrawScreenText(10, 68, "Number of Segs:     %d", NumSegs);
-        DrawScreenText(10, 78, "Number of SSectors: %d", NumSSectors);
+        DrawScreenText(10, 68, "Number of Segs:     %d", (int)segs);
+        DrawScreenText(10, 78, "Number of SSectors: %d", (int)ssectors);
         /* The expected number of Segs: one per side, one per split.  The
            sum is 16-bit; an empty or wrapped one shows a full meter. */
         int16_t expected =
-            (int16_t)(NumSideDefs + vertices - VerticesAtStart);
+            (int16_t)(sidedefs + vertices - VerticesAtStart);
         DrawScreenMeter(225, 28, (int16_t)(ScrMaxX - 10), 48,
-                        expected > 0 ? (float)NumSegs / (float)expected
+                        expected > 0 ? (float)segs / (float)expected
                                      : 1.0f);
         break;
     }
@@ -187,7 +193,10 @@ static int Pending[2];          /* 0 Vertices, 1 Segs and SSectors */
 
 void ShowProgress(int16_t what)
 {
-    if (B.active && (what == KIND_VERTEX || what == KIND_SSECTOR)) {
+    Enter();
+    if (B->active && !B->show)
+        return;
+    if (B->active && (what == KIND_VERTEX || what == KIND_SSECTOR)) {
         int k = what == KIND_VERTEX ? 0 : 1;
         auto now = std::chrono::steady_clock::now();
         if (now - LastDrawn[k] < std::chrono::milliseconds(20)) {
@@ -219,39 +228,54 @@ static Seg *NewSeg(void)
     return (Seg *)TryGetMemory(sizeof(Seg));
 }
 
-Seg *CreateFirstSegList(void)
+Seg *CreateFirstSegListOf(NodeBuild *b)
 {
-    NodesFailure.reason[0] = '\0';
-    NodesFailure.linedef = -1;
-    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    b->failure.reason[0] = '\0';
+    b->failure.linedef = -1;
+    Refresh(b);
+    NodeBuild *outer = B;
+    B = b;
     Seg *head = nullptr, *tail = nullptr;
     int32_t count = 0;
-    for (int16_t i = 0; i < NumLineDefs; i++) {
+    for (int16_t i = 0; i < b->numlinedefs; i++) {
         for (int side = 0; side < 2; side++) {
             /* Each allocation may swap the arrays: read them afresh. */
-            const LineDef ld = LineDefs[i];
-            if (RefSideDef(side == 0 ? ld.first_sidedef
-                                     : ld.second_sidedef) < 0)
+            Refresh(b);
+            const LineDef ld = b->linedefs[i];
+            int16_t sd = side == 0 ? ld.first_sidedef : ld.second_sidedef;
+            if (sd < 0 || sd >= b->numsidedefs)
                 continue;
-            if (RefVertex(ld.start_vertex) < 0
-                || RefVertex(ld.end_vertex) < 0) {
+            if (ld.start_vertex < 0 || ld.start_vertex >= b->numvertexes
+                || ld.end_vertex < 0 || ld.end_vertex >= b->numvertexes) {
                 Fail(i, "LineDef #%d has a Vertex the level lacks", i);
                 FreeSegList(head);
-                return nullptr;
+                head = nullptr;
+                goto done;
+            }
+            const Vertex s = b->vertexes[ld.start_vertex];
+            const Vertex e = b->vertexes[ld.end_vertex];
+            /* A LineDef without length has no side to see: it gets no
+               Seg, and is named (once) as suspicious. */
+            if (s.x == e.x && s.y == e.y) {
+                if (side == 0 || RefOf(ld.first_sidedef, b->numsidedefs) < 0) {
+                    SelectObject(&b->skipped, i);
+                    b->numskipped++;
+                }
+                continue;
             }
             if (++count > MaxCount) {
                 Fail(-1, "too many Segs (more than %d)", (int)MaxCount);
                 FreeSegList(head);
-                return nullptr;
+                head = nullptr;
+                goto done;
             }
             Seg *seg = NewSeg();
             if (seg == nullptr) {
                 FailMemory();
                 FreeSegList(head);
-                return nullptr;
+                head = nullptr;
+                goto done;
             }
-            const Vertex s = Vertexes[ld.start_vertex];
-            const Vertex e = Vertexes[ld.end_vertex];
             seg->next = nullptr;
             if (side == 0) {
                 seg->start_vertex = ld.start_vertex;
@@ -276,6 +300,8 @@ Seg *CreateFirstSegList(void)
     }
     if (head == nullptr)
         Fail(-1, "the level has no LineDef with a SideDef");
+done:
+    B = outer;
     return head;
 }
 
@@ -338,7 +364,8 @@ static int Intersect(int16_t *x, int16_t *y, int16_t x1, int16_t y1,
 
 int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
 {
-    if (!B.active)
+    Enter();
+    if (!B->active)
         ObjectsNeeded(KIND_VERTEX, 0);
     const Vertex *v = Verts();
     const Vertex ns = v[n->start_vertex], ne = v[n->end_vertex];
@@ -378,9 +405,9 @@ static int32_t ClassifyBlock(int32_t j0, int32_t j1, int32_t x0, int32_t y0,
                              int32_t *rightp, int32_t *leftp,
                              int32_t *__restrict cross)
 {
-    const int32_t *__restrict sx = B.sx, *__restrict sy = B.sy;
-    const int32_t *__restrict ex = B.ex, *__restrict ey = B.ey;
-    const int32_t *__restrict dir = B.dir;
+    const int32_t *__restrict sx = B->sx, *__restrict sy = B->sy;
+    const int32_t *__restrict ex = B->ex, *__restrict ey = B->ey;
+    const int32_t *__restrict dir = B->dir;
     int32_t right = 0, left = 0, crossing = 0;
     for (int32_t j = j0; j < j1; j++) {
         const int32_t a = (sx[j] - x0) * dy, b = (sy[j] - y0) * dx;
@@ -430,9 +457,9 @@ static int32_t Gcd(int32_t a, int32_t b)
 }
 
 /*
- * Groups the candidates by line: B.next chains the members of a line from
- * its first member (B.first[i] is that member, or -1 for a Seg without
- * length).  B.cost[i] := Lost - 1, not yet known.
+ * Groups the candidates by line: B->next chains the members of a line from
+ * its first member (B->first[i] is that member, or -1 for a Seg without
+ * length).  B->cost[i] := Lost - 1, not yet known.
  */
 static void GroupByLine(int32_t n)
 {
@@ -440,14 +467,14 @@ static void GroupByLine(int32_t n)
     while (size < 2 * (uint32_t)n)
         size <<= 1;
     for (uint32_t h = 0; h < size; h++)
-        B.slot[h] = -1;
+        B->slot[h] = -1;
     for (int32_t i = 0; i < n; i++) {
-        B.cost[i] = Lost - 1;
-        B.next[i] = -1;
-        int32_t dx = (int16_t)(B.ex[i] - B.sx[i]);
-        int32_t dy = (int16_t)(B.ey[i] - B.sy[i]);
+        B->cost[i] = Lost - 1;
+        B->next[i] = -1;
+        int32_t dx = (int16_t)(B->ex[i] - B->sx[i]);
+        int32_t dy = (int16_t)(B->ey[i] - B->sy[i]);
         if (dx == 0 && dy == 0) {
-            B.first[i] = -1;
+            B->first[i] = -1;
             continue;
         }
         int32_t g = Gcd(dx, dy), ka = dx / g, kb = dy / g;
@@ -455,25 +482,25 @@ static void GroupByLine(int32_t n)
             ka = -ka;
             kb = -kb;
         }
-        int64_t kc = (int64_t)ka * B.sy[i] - (int64_t)kb * B.sx[i];
-        B.ka[i] = ka;
-        B.kb[i] = kb;
-        B.kc[i] = kc;
+        int64_t kc = (int64_t)ka * B->sy[i] - (int64_t)kb * B->sx[i];
+        B->ka[i] = ka;
+        B->kb[i] = kb;
+        B->kc[i] = kc;
         uint64_t hash = ((uint64_t)(uint32_t)ka * 0x9E3779B97F4A7C15ULL)
                         ^ ((uint64_t)(uint32_t)kb * 0xC2B2AE3D27D4EB4FULL)
                         ^ ((uint64_t)kc * 0x165667B19E3779F9ULL);
         uint32_t h = (uint32_t)(hash >> 32) & (size - 1);
         for (;; h = (h + 1) & (size - 1)) {
-            int32_t f = B.slot[h];
+            int32_t f = B->slot[h];
             if (f < 0) {
-                B.slot[h] = i;
-                B.first[i] = i;
+                B->slot[h] = i;
+                B->first[i] = i;
                 break;
             }
-            if (B.ka[f] == ka && B.kb[f] == kb && B.kc[f] == kc) {
-                B.first[i] = f;
-                B.next[i] = B.next[f];
-                B.next[f] = i;
+            if (B->ka[f] == ka && B->kb[f] == kb && B->kc[f] == kc) {
+                B->first[i] = f;
+                B->next[i] = B->next[f];
+                B->next[f] = i;
                 break;
             }
         }
@@ -487,7 +514,7 @@ static void GroupByLine(int32_t n)
  */
 static void CostLine(int32_t n, int32_t i, int32_t best_cost)
 {
-    const int32_t *sx = B.sx, *sy = B.sy, *ex = B.ex, *ey = B.ey;
+    const int32_t *sx = B->sx, *sy = B->sy, *ex = B->ex, *ey = B->ey;
     int32_t cross[BLOCK];
     const int32_t x0 = sx[i], y0 = sy[i];
     const int32_t dx = (int16_t)(ex[i] - x0), dy = (int16_t)(ey[i] - y0);
@@ -501,13 +528,13 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
         if (ClassifyBlock(j0, j1, x0, y0, dx, dy, way, &r, &l, cross))
             for (int32_t j = j0; j < j1; j++)
                 if (cross[j - j0])
-                    B.crossing[crossings++] = j;
+                    B->crossing[crossings++] = j;
         right += r;
         left += l;
         if ((right > left ? right : left) + 8 * diag > best_cost) {
-            for (int32_t m = i; m >= 0; m = B.next[m])
-                B.cost[m] = Lost;
-            B.bothsides = 1;
+            for (int32_t m = i; m >= 0; m = B->next[m])
+                B->cost[m] = Lost;
+            B->bothsides = 1;
             return;
         }
     }
@@ -516,11 +543,11 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
        cost meanwhile.  common counts those that cost all of them. */
     const int32_t most = right > left ? right : left;
     int32_t members = 0;
-    for (int32_t m = i; m >= 0; m = B.next[m], members++)
-        B.cost[m] = 0;
+    for (int32_t m = i; m >= 0; m = B->next[m], members++)
+        B->cost[m] = 0;
     int32_t common = 0;
     for (int32_t k = 0; k < crossings; k++) {
-        const int32_t j = B.crossing[k];
+        const int32_t j = B->crossing[k];
         int16_t x, y;
         if (!CrossingPoint(&x, &y, (int16_t)x0, (int16_t)y0, (int16_t)ex[i],
                            (int16_t)ey[i], (int16_t)sx[j], (int16_t)sy[j],
@@ -528,26 +555,26 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
             || Near(sx[j], sy[j], x, y) || Near(ex[j], ey[j], x, y))
             continue;
         int32_t taken = 0;
-        for (int32_t m = i; m >= 0; m = B.next[m])
+        for (int32_t m = i; m >= 0; m = B->next[m])
             if (!Near(sx[m], sy[m], x, y) && !Near(ex[m], ey[m], x, y)) {
-                B.cost[m]++;
+                B->cost[m]++;
                 taken++;
             }
         if (taken == members
             && most + 9 * ++common + 8 * diag > best_cost) {
-            for (int32_t m = i; m >= 0; m = B.next[m])
-                B.cost[m] = Lost;
-            B.bothsides = 1;
+            for (int32_t m = i; m >= 0; m = B->next[m])
+                B->cost[m] = Lost;
+            B->bothsides = 1;
             return;
         }
     }
-    for (int32_t m = i; m >= 0; m = B.next[m]) {
-        const int32_t acc = B.cost[m];
+    for (int32_t m = i; m >= 0; m = B->next[m]) {
+        const int32_t acc = B->cost[m];
         if (right + acc > 0 && left + acc > 0) {
-            B.cost[m] = most + acc + 8 * (diag + acc);
-            B.bothsides = 1;
+            B->cost[m] = most + acc + 8 * (diag + acc);
+            B->bothsides = 1;
         } else
-            B.cost[m] = Lost;
+            B->cost[m] = Lost;
     }
 }
 
@@ -555,11 +582,11 @@ static void CostLine(int32_t n, int32_t i, int32_t best_cost)
    position): the order in which lines are costed does not matter. */
 static void TakeBest(int32_t i, int32_t *best, int32_t *best_cost)
 {
-    for (int32_t m = i; m >= 0; m = B.next[m])
-        if (B.cost[m] < *best_cost
-            || (B.cost[m] == *best_cost && *best >= 0 && m < *best)) {
+    for (int32_t m = i; m >= 0; m = B->next[m])
+        if (B->cost[m] < *best_cost
+            || (B->cost[m] == *best_cost && *best >= 0 && m < *best)) {
             *best = m;
-            *best_cost = B.cost[m];
+            *best_cost = B->cost[m];
         }
 }
 
@@ -617,48 +644,48 @@ static int32_t CountNotAbove(const int32_t *sorted, int32_t n, int32_t v)
  */
 static int32_t SearchPartition(int32_t n)
 {
-    B.bothsides = 0;
+    B->bothsides = 0;
     GroupByLine(n);
     for (int32_t j = 0; j < n; j++) {
-        B.lox[j] = B.sx[j] < B.ex[j] ? B.sx[j] : B.ex[j];
-        B.hix[j] = B.sx[j] < B.ex[j] ? B.ex[j] : B.sx[j];
-        B.loy[j] = B.sy[j] < B.ey[j] ? B.sy[j] : B.ey[j];
-        B.hiy[j] = B.sy[j] < B.ey[j] ? B.ey[j] : B.sy[j];
+        B->lox[j] = B->sx[j] < B->ex[j] ? B->sx[j] : B->ex[j];
+        B->hix[j] = B->sx[j] < B->ex[j] ? B->ex[j] : B->sx[j];
+        B->loy[j] = B->sy[j] < B->ey[j] ? B->sy[j] : B->ey[j];
+        B->hiy[j] = B->sy[j] < B->ey[j] ? B->ey[j] : B->sy[j];
     }
-    int32_t *spare = (int32_t *)B.order;
-    for (int32_t *a : {B.lox, B.hix, B.loy, B.hiy})
+    int32_t *spare = (int32_t *)B->order;
+    for (int32_t *a : {B->lox, B->hix, B->loy, B->hiy})
         SortCoordinates(a, n, spare);
     int32_t axis = 0;
     for (int32_t i = 0; i < n; i++) {
-        if (B.first[i] != i)
+        if (B->first[i] != i)
             continue;
         int32_t beyond, before;
-        if (B.sx[i] == B.ex[i]) {
-            beyond = n - CountNotAbove(B.lox, n, B.sx[i]);
-            before = CountBelow(B.hix, n, B.sx[i]);
-        } else if (B.sy[i] == B.ey[i]) {
-            beyond = n - CountNotAbove(B.loy, n, B.sy[i]);
-            before = CountBelow(B.hiy, n, B.sy[i]);
+        if (B->sx[i] == B->ex[i]) {
+            beyond = n - CountNotAbove(B->lox, n, B->sx[i]);
+            before = CountBelow(B->hix, n, B->sx[i]);
+        } else if (B->sy[i] == B->ey[i]) {
+            beyond = n - CountNotAbove(B->loy, n, B->sy[i]);
+            before = CountBelow(B->hiy, n, B->sy[i]);
         } else
             continue;
-        B.order[axis++] = (int64_t)(beyond > before ? beyond : before) << 32 | i;
+        B->order[axis++] = (int64_t)(beyond > before ? beyond : before) << 32 | i;
     }
-    std::sort(B.order, B.order + axis);
+    std::sort(B->order, B->order + axis);
 
     int32_t best = -1;
     int32_t best_cost = 0x7FFF;
     for (int32_t k = 0; k < axis; k++) {
-        if ((int32_t)(B.order[k] >> 32) > best_cost) {
-            B.bothsides = 1;
+        if ((int32_t)(B->order[k] >> 32) > best_cost) {
+            B->bothsides = 1;
             break;
         }
-        int32_t i = (int32_t)(B.order[k] & 0x7FFFFFFF);
+        int32_t i = (int32_t)(B->order[k] & 0x7FFFFFFF);
         CostLine(n, i, best_cost);
         TakeBest(i, &best, &best_cost);
     }
     for (int32_t i = 0; i < n; i++) {
-        if (B.first[i] == i ? (B.sx[i] == B.ex[i] || B.sy[i] == B.ey[i])
-                            : B.first[i] >= 0)
+        if (B->first[i] == i ? (B->sx[i] == B->ex[i] || B->sy[i] == B->ey[i])
+                            : B->first[i] >= 0)
             continue;
         CostLine(n, i, best_cost);
         TakeBest(i, &best, &best_cost);
@@ -672,69 +699,70 @@ static int32_t LoadScratch(Seg *list)
     const Vertex *v = Verts();
     int32_t n = 0;
     for (Seg *s = list; s; s = s->next, n++) {
-        B.seg[n] = s;
-        B.sx[n] = v[s->start_vertex].x;
-        B.sy[n] = v[s->start_vertex].y;
-        B.ex[n] = v[s->end_vertex].x;
-        B.ey[n] = v[s->end_vertex].y;
-        int16_t dx = (int16_t)(B.ex[n] - B.sx[n]), dy = (int16_t)(B.ey[n] - B.sy[n]);
-        B.dir[n] = (dx > 0) | (dy > 0) << 1;
+        B->seg[n] = s;
+        B->sx[n] = v[s->start_vertex].x;
+        B->sy[n] = v[s->start_vertex].y;
+        B->ex[n] = v[s->end_vertex].x;
+        B->ey[n] = v[s->end_vertex].y;
+        int16_t dx = (int16_t)(B->ex[n] - B->sx[n]), dy = (int16_t)(B->ey[n] - B->sy[n]);
+        B->dir[n] = (dx > 0) | (dy > 0) << 1;
     }
     return n;
 }
 
 static void FreeScratch(void)
 {
-    FreeFarMemory(B.seg);
-    FreeFarMemory(B.kc);
-    B.seg = nullptr;
-    B.sx = B.sy = B.ex = B.ey = B.dir = nullptr;
-    B.first = B.next = B.cost = B.ka = B.kb = B.slot = nullptr;
-    B.lox = B.hix = B.loy = B.hiy = B.crossing = nullptr;
-    B.kc = B.order = nullptr;
+    FreeFarMemory(B->seg);
+    FreeFarMemory(B->kc);
+    B->seg = nullptr;
+    B->sx = B->sy = B->ex = B->ey = B->dir = nullptr;
+    B->first = B->next = B->cost = B->ka = B->kb = B->slot = nullptr;
+    B->lox = B->hix = B->loy = B->hiy = B->crossing = nullptr;
+    B->kc = B->order = nullptr;
 }
 
 /* Gives the scratch arrays room for count Segs; 0 when memory ran out. */
 static int AllocScratch(int32_t count)
 {
     FreeScratch();
-    B.capsegs = count;
+    B->capsegs = count;
     uint32_t slots = 1;
     while (slots < 2 * (uint32_t)count)
         slots <<= 1;
     /* Two 64-bit arrays of count, fifteen 32-bit, the hash table. */
     uint64_t bytes = (uint64_t)count * (2 * 8 + 15 * 4) + (uint64_t)slots * 4;
-    B.seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
-    B.sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
+    B->seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
+    B->sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
                                  : nullptr;
-    if (B.seg == nullptr || B.sx == nullptr)
+    if (B->seg == nullptr || B->sx == nullptr)
         return 0;
-    B.kc = (int64_t *)B.sx;     /* the 64-bit arrays first, for alignment */
-    B.order = B.kc + count;
-    B.sx = (int32_t *)(B.order + count);
-    B.sy = B.sx + count;
-    B.ex = B.sy + count;
-    B.ey = B.ex + count;
-    B.dir = B.ey + count;
-    B.first = B.dir + count;
-    B.next = B.first + count;
-    B.cost = B.next + count;
-    B.ka = B.cost + count;
-    B.kb = B.ka + count;
-    B.lox = B.kb + count;
-    B.hix = B.lox + count;
-    B.loy = B.hix + count;
-    B.hiy = B.loy + count;
-    B.crossing = B.hiy + count;
-    B.slot = B.crossing + count;
+    B->kc = (int64_t *)B->sx;     /* the 64-bit arrays first, for alignment */
+    B->order = B->kc + count;
+    B->sx = (int32_t *)(B->order + count);
+    B->sy = B->sx + count;
+    B->ex = B->sy + count;
+    B->ey = B->ex + count;
+    B->dir = B->ey + count;
+    B->first = B->dir + count;
+    B->next = B->first + count;
+    B->cost = B->next + count;
+    B->ka = B->cost + count;
+    B->kb = B->ka + count;
+    B->lox = B->kb + count;
+    B->hix = B->lox + count;
+    B->loy = B->hix + count;
+    B->hiy = B->loy + count;
+    B->crossing = B->hiy + count;
+    B->slot = B->crossing + count;
     return 1;
 }
 
 Seg *FindNodeLine(Seg *list)
 {
-    if (B.active) {
+    Enter();
+    if (B->active) {
         int32_t best = SearchPartition(LoadScratch(list));
-        return best < 0 ? nullptr : B.seg[best];
+        return best < 0 ? nullptr : B->seg[best];
     }
     int32_t count = 0;
     for (Seg *s = list; s; s = s->next)
@@ -743,7 +771,7 @@ Seg *FindNodeLine(Seg *list)
     if (AllocScratch(count)) {
         ObjectsNeeded(KIND_VERTEX, 0);
         int32_t best = SearchPartition(LoadScratch(list));
-        found = best < 0 ? nullptr : B.seg[best];
+        found = best < 0 ? nullptr : B->seg[best];
     }
     FreeScratch();
     return found;
@@ -778,6 +806,7 @@ static void WidenByChild(NodeBox *box, const Node *child)
 void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
                     int boxflag)
 {
+    Enter();
     if (*tail)
         (*tail)->next = seg;
     else
@@ -795,8 +824,8 @@ void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
 /* The Sector on the side of the LineDef that the Seg runs along. */
 static int16_t SegSector(const Seg *s)
 {
-    if (B.active)
-        return B.sidesector[2 * s->linedef + (s->flip == 1 ? 1 : 0)];
+    if (B->active)
+        return B->sidesector[2 * s->linedef + (s->flip == 1 ? 1 : 0)];
     const LineDef &ld = LineDefs[s->linedef];
     int16_t sd = RefSideDef(s->flip == 1 ? ld.second_sidedef
                                          : ld.first_sidedef);
@@ -805,7 +834,8 @@ static int16_t SegSector(const Seg *s)
 
 int NeedFurtherDivision(Seg *list)
 {
-    if (!B.active)
+    Enter();
+    if (!B->active)
         ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
     int result = 0;
     int16_t sector = SegSector(list);
@@ -820,35 +850,43 @@ int NeedFurtherDivision(Seg *list)
                 result = 1;
                 break;
             }
-    if (!B.active)
+    if (!B->active)
         ObjectsNeeded(KIND_VERTEX, 0);
     return result;
 }
 
 int16_t CreateSSector(Seg *list)
 {
+    Enter();
+    /* A build's leaves go to its own chains, else to the globals. */
+    bool own = B->active;
+    Seg *&segs = own ? B->segs : Segs, *&lastseg = own ? B->lastseg : LastSeg;
+    SSector *&ssectors = own ? B->ssectors : SSectors;
+    SSector *&lastssector = own ? B->lastssector : LastSSector;
+    int16_t &nsegs = own ? B->nsegs : NumSegs;
+    int16_t &nssectors = own ? B->nssectors : NumSSectors;
     SSector *ss = (SSector *)TryGetMemory(sizeof(SSector));
     if (ss == nullptr)
         return -1;
-    NumSSectors++;
+    nssectors++;
     ss->next = nullptr;
-    ss->first_seg = NumSegs;
-    if (LastSSector)
-        LastSSector->next = ss;
+    ss->first_seg = nsegs;
+    if (lastssector)
+        lastssector->next = ss;
     else
-        SSectors = ss;
-    LastSSector = ss;
-    if (LastSeg)
-        LastSeg->next = list;
+        ssectors = ss;
+    lastssector = ss;
+    if (lastseg)
+        lastseg->next = list;
     else
-        Segs = list;
+        segs = list;
     for (Seg *s = list; s; s = s->next) {
-        NumSegs++;
-        LastSeg = s;
+        nsegs++;
+        lastseg = s;
     }
-    ss->num_segs = (int16_t)(NumSegs - ss->first_seg);
+    ss->num_segs = (int16_t)(nsegs - ss->first_seg);
     ShowProgress(KIND_SSECTOR);
-    return (int16_t)(NumSSectors - 1);
+    return (int16_t)(nssectors - 1);
 }
 
 /* ------------------------------------------------------------------ */
@@ -864,29 +902,29 @@ int16_t CreateSSector(Seg *list)
 static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
                     Node *node, int side)
 {
-    if (B.numverts >= MaxCount) {
+    if (B->numverts >= MaxCount) {
         Fail(cur->linedef, "too many Vertices (more than %d)", (int)MaxCount);
         return 0;
     }
-    if (B.numsegs >= MaxCount) {
+    if (B->numsegs >= MaxCount) {
         Fail(cur->linedef, "too many Segs (more than %d)", (int)MaxCount);
         return 0;
     }
     /* Room grows by doubling; the scratch arrays are dead during a step. */
-    if (B.numverts == B.capverts) {
-        int32_t cap = B.capverts * 2 < MaxCount ? B.capverts * 2 : MaxCount;
+    if (B->numverts == B->capverts) {
+        int32_t cap = B->capverts * 2 < MaxCount ? B->capverts * 2 : MaxCount;
         Vertex *block = (Vertex *)TryGetFarMemory((uint32_t)(cap * sizeof(Vertex)));
         if (block == nullptr) {
             FailMemory();
             return 0;
         }
-        memcpy(block, B.verts, (size_t)B.numverts * sizeof(Vertex));
-        FreeFarMemory(B.verts);
-        B.verts = block;
-        B.capverts = cap;
+        memcpy(block, B->verts, (size_t)B->numverts * sizeof(Vertex));
+        FreeFarMemory(B->verts);
+        B->verts = block;
+        B->capverts = cap;
     }
-    if (B.numsegs == B.capsegs
-        && !AllocScratch(B.capsegs * 2 < MaxCount ? B.capsegs * 2 : MaxCount)) {
+    if (B->numsegs == B->capsegs
+        && !AllocScratch(B->capsegs * 2 < MaxCount ? B->capsegs * 2 : MaxCount)) {
         FailMemory();
         return 0;
     }
@@ -895,11 +933,11 @@ static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
         FailMemory();
         return 0;
     }
-    B.numsegs++;
-    int16_t v = (int16_t)B.numverts++;
-    B.verts[v].x = (int16_t)(x & ~7);
-    B.verts[v].y = (int16_t)(y & ~7);
-    const Vertex start = B.verts[cur->start_vertex];
+    B->numsegs++;
+    int16_t v = (int16_t)B->numverts++;
+    B->verts[v].x = (int16_t)(x & ~7);
+    B->verts[v].y = (int16_t)(y & ~7);
+    const Vertex start = B->verts[cur->start_vertex];
     piece->start_vertex = v;
     piece->end_vertex = cur->end_vertex;
     piece->angle = cur->angle;
@@ -914,7 +952,7 @@ static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
     /* The Vertex is rounded down, so it may lie outside what cur's side
        took in from cur whole. */
     cur->end_vertex = v;
-    WidenBox(side == 1 ? &node->left_box : &node->right_box, B.verts[v]);
+    WidenBox(side == 1 ? &node->left_box : &node->right_box, B->verts[v]);
     ShowProgress(KIND_VERTEX);
     return 1;
 }
@@ -926,8 +964,8 @@ static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
 static int16_t CulpritLineDef(const Seg *list)
 {
     for (const Seg *s = list; s; s = s->next)
-        if (B.verts[s->start_vertex].x == B.verts[s->end_vertex].x
-            && B.verts[s->start_vertex].y == B.verts[s->end_vertex].y)
+        if (B->verts[s->start_vertex].x == B->verts[s->end_vertex].x
+            && B->verts[s->start_vertex].y == B->verts[s->end_vertex].y)
             return s->linedef;
     return list ? list->linedef : (int16_t)-1;
 }
@@ -935,7 +973,7 @@ static int16_t CulpritLineDef(const Seg *list)
 /* Makes the list a leaf; the child word, or -1 after a failure. */
 static int32_t MakeLeaf(Seg *list)
 {
-    if (NumSSectors >= MaxCount) {
+    if (B->nssectors >= MaxCount) {
         Fail(list->linedef, "too many SSectors (more than %d)",
              (int)MaxCount);
         return -1;
@@ -1004,7 +1042,7 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
              (int)MaxDepth);
         return failed();
     }
-    if (++B.numnodes > MaxCount) {
+    if (++B->numnodes > MaxCount) {
         Fail(list->linedef, "too many Nodes (more than %d)", (int)MaxCount);
         return failed();
     }
@@ -1018,7 +1056,7 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
                                                -0x8000};
 
     Seg *n = unsplittable ? nullptr : FindNodeLine(list);
-    unsplittable = n == nullptr && (unsplittable || !B.bothsides);
+    unsplittable = n == nullptr && (unsplittable || !B->bothsides);
     if (n == nullptr) {
         LogMessage("\tNodeline could not be found.\n"
                    "\t\tLineDefs in seglist:\n");
@@ -1026,11 +1064,11 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
         for (Seg *cur = list, *next; cur; cur = next) {
             next = cur->next;
             LogMessage("\t\t%6d\n", cur->linedef);
-            /* B.suspect mirrors errld, which a long run of such lists
-               would otherwise search once per Seg. */
-            if (!B.suspect[cur->linedef]) {
-                B.suspect[cur->linedef] = 1;
-                SelectObject(&errld, cur->linedef);
+            /* B->suspect mirrors the list, which a long run of such
+               lists would otherwise search once per Seg. */
+            if (!B->suspect[cur->linedef]) {
+                B->suspect[cur->linedef] = 1;
+                SelectObject(&B->suspects, cur->linedef);
             }
             if (cur == n)
                 StoreInSegList(cur, &lhead, &ltail, node, 2, 1);
@@ -1042,7 +1080,7 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
         list = nullptr;
     }
 
-    const Vertex ns = B.verts[n->start_vertex], ne = B.verts[n->end_vertex];
+    const Vertex ns = B->verts[n->start_vertex], ne = B->verts[n->end_vertex];
     node->x = ns.x;
     node->y = ns.y;
     node->dx = (int16_t)(ne.x - ns.x);
@@ -1052,8 +1090,8 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
     while (list != nullptr) {
         Seg *cur = list;
         list = cur->next;
-        const Vertex cs = B.verts[cur->start_vertex];
-        const Vertex ce = B.verts[cur->end_vertex];
+        const Vertex cs = B->verts[cur->start_vertex];
+        const Vertex ce = B->verts[cur->end_vertex];
         /* Offsets wrap at 16 bits here. */
         const int32_t a = (int16_t)(cs.x - ns.x) * dy;
         const int32_t b = (int16_t)(cs.y - ns.y) * dx;
@@ -1102,47 +1140,56 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
 }
 
 /* Releases the build's own blocks; the build is no longer running. */
-static void EndBuild(void)
+static void EndBuild(NodeBuild *b)
 {
+    NodeBuild *outer = B;
+    B = b;
     FreeScratch();
-    FreeFarMemory(B.verts);
-    FreeFarMemory(B.sidesector);
-    FreeFarMemory(B.suspect);
-    B.verts = nullptr;
-    B.sidesector = nullptr;
-    B.suspect = nullptr;
-    B.active = 0;
+    B = outer;
+    FreeFarMemory(b->sidesector);
+    FreeFarMemory(b->suspect);
+    b->sidesector = nullptr;
+    b->suspect = nullptr;
+    b->active = 0;
 }
 
-/* Empties the Segs and SSectors chains, freeing their records. */
-static void ForgetChains(void)
+void ForgetNodeBuild(NodeBuild *b)
 {
-    FreeSegList(Segs);
-    Segs = LastSeg = nullptr;
-    NumSegs = 0;
-    FreeSSectorList(SSectors);
-    SSectors = LastSSector = nullptr;
-    NumSSectors = 0;
+    EndBuild(b);
+    FreeSegList(b->segs);
+    b->segs = b->lastseg = nullptr;
+    b->nsegs = 0;
+    FreeSSectorList(b->ssectors);
+    b->ssectors = b->lastssector = nullptr;
+    b->nssectors = 0;
+    FreeNodeTree(b->root);
+    b->root = nullptr;
+    FreeFarMemory(b->verts);
+    b->verts = nullptr;
+    b->numverts = b->capverts = 0;
+    ForgetSelection(&b->suspects);
+    ForgetSelection(&b->skipped);
+    b->numskipped = 0;
 }
 
 /*
  * Gives the build its copy of the Vertices and the Sector of every
  * LineDef side.  The side tests of the search and of the step agree only
  * while every offset fits 16 bits: a wider level is refused.  0 when
- * refused or out of memory (NodesFailure filled).
+ * refused or out of memory (the failure filled).
  */
 static int StartBuild(Seg *list, int32_t count)
 {
-    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    Refresh(B);
     int32_t minx = 32767, miny = 32767, maxx = -32768, maxy = -32768;
     for (Seg *s = list; s; s = s->next) {
         for (int16_t vn : {s->start_vertex, s->end_vertex}) {
-            if (RefVertex(vn) < 0) {
+            if (RefOf(vn, B->numvertexes) < 0) {
                 Fail(s->linedef, "LineDef #%d has a Vertex the level lacks",
                      s->linedef);
                 return 0;
             }
-            const Vertex v = Vertexes[vn];
+            const Vertex v = B->vertexes[vn];
             minx = v.x < minx ? v.x : minx;
             maxx = v.x > maxx ? v.x : maxx;
             miny = v.y < miny ? v.y : miny;
@@ -1156,105 +1203,185 @@ static int StartBuild(Seg *list, int32_t count)
              wide ? "west to east" : "south to north", (int)MaxCount);
         return 0;
     }
-    B.capverts = NumVertexes + 64 < MaxCount ? NumVertexes + 64 : MaxCount;
-    B.verts = (Vertex *)TryGetFarMemory((uint32_t)(B.capverts * sizeof(Vertex)));
-    B.sidesector = (int16_t *)TryGetFarMemory(
-        (uint32_t)(2 * (NumLineDefs + 1) * sizeof(int16_t)));
-    B.suspect = (uint8_t *)TryGetFarMemory((uint32_t)(NumLineDefs + 1));
-    if (B.verts == nullptr || B.sidesector == nullptr || B.suspect == nullptr
+    int32_t nverts = B->numvertexes, nlines = B->numlinedefs;
+    B->capverts = nverts + 64 < MaxCount ? nverts + 64 : MaxCount;
+    B->verts = (Vertex *)TryGetFarMemory((uint32_t)(B->capverts * sizeof(Vertex)));
+    B->sidesector = (int16_t *)TryGetFarMemory(
+        (uint32_t)(2 * (nlines + 1) * sizeof(int16_t)));
+    B->suspect = (uint8_t *)TryGetFarMemory((uint32_t)(nlines + 1));
+    if (B->verts == nullptr || B->sidesector == nullptr || B->suspect == nullptr
         || !AllocScratch(count + 64 < MaxCount ? count + 64 : MaxCount)) {
         FailMemory();
         return 0;
     }
     /* The allocations may have swapped the arrays out and back in. */
-    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
-    memcpy(B.verts, Vertexes, (size_t)NumVertexes * sizeof(Vertex));
-    B.numverts = B.levelverts = NumVertexes;
-    for (int16_t i = 0; i < NumLineDefs; i++)
+    Refresh(B);
+    memcpy(B->verts, B->vertexes, (size_t)nverts * sizeof(Vertex));
+    B->numverts = B->levelverts = nverts;
+    for (int16_t i = 0; i < nlines; i++)
         for (int side = 0; side < 2; side++) {
-            int16_t sd = RefSideDef(side ? LineDefs[i].second_sidedef
-                                         : LineDefs[i].first_sidedef);
-            B.sidesector[2 * i + side] =
-                sd < 0 ? (int16_t)-1 : SideDefs[sd].sector;
+            int16_t sd = RefOf(side ? B->linedefs[i].second_sidedef
+                                    : B->linedefs[i].first_sidedef,
+                               B->numsidedefs);
+            B->sidesector[2 * i + side] =
+                sd < 0 ? (int16_t)-1 : B->sidedefs[sd].sector;
         }
-    memset(B.suspect, 0, (size_t)NumLineDefs + 1);
-    for (SelectionListRec *r = errld; r; r = r->next)
-        if (r->objnum >= 0 && r->objnum < NumLineDefs)
-            B.suspect[r->objnum] = 1;
-    B.numsegs = count;
-    B.numnodes = 0;
-    B.active = 1;
+    memset(B->suspect, 0, (size_t)nlines + 1);
+    for (SelectionListRec *r = B->suspects; r; r = r->next)
+        if (r->objnum >= 0 && r->objnum < nlines)
+            B->suspect[r->objnum] = 1;
+    B->numsegs = count;
+    B->numnodes = 0;
+    B->active = 1;
     return 1;
+}
+
+Node *CreateNodesOf(NodeBuild *b, Seg *list)
+{
+    b->failure.reason[0] = '\0';
+    b->failure.linedef = -1;
+    NodeBuild *outer = B;
+    B = b;
+    Node *root = nullptr;
+    bool leaf_only = false;
+    int32_t count = 0;
+    for (Seg *s = list; s; s = s->next)
+        count++;
+    if (list == nullptr)
+        Fail(-1, "the level has no LineDef with a SideDef");
+    else if (count > MaxCount) {
+        Fail(-1, "too many Segs (%d, more than %d)", (int)count,
+             (int)MaxCount);
+        FreeSegList(list);
+    } else if (!StartBuild(list, count)) {
+        FreeSegList(list);
+    } else if (!NeedFurtherDivision(list) && FindNodeLine(list) == nullptr) {
+        /* A list that needs no division and offers no partition line (a
+           convex room) is one SSector, not a warning: the game plays a
+           level without Nodes in its SSector 0. */
+        leaf_only = MakeLeaf(list) >= 0;
+        if (!leaf_only)
+            FreeSegList(list);
+        FlushProgress();
+    } else {
+        root = DivideSegList(list, 0, 1);
+        FlushProgress();
+    }
+    b->root = root;
+    if (root == nullptr && !leaf_only) {
+        FreeSegList(b->segs);
+        b->segs = b->lastseg = nullptr;
+        b->nsegs = 0;
+        FreeSSectorList(b->ssectors);
+        b->ssectors = b->lastssector = nullptr;
+        b->nssectors = 0;
+    }
+    /* The split Vertices stay with the build; the scratch goes. */
+    Vertex *verts = b->verts;
+    int32_t numverts = b->numverts, capverts = b->capverts;
+    EndBuild(b);
+    b->verts = verts;
+    b->numverts = numverts;
+    b->capverts = capverts;
+    B = outer;
+    return root;
 }
 
 /* Appends the split Vertices to the level in one step; 0 when memory ran
    out (the level is then untouched). */
-static int CommitVertices(void)
+static int CommitVertices(NodeBuild *b)
 {
-    int32_t added = B.numverts - B.levelverts;
+    int32_t added = b->numverts - b->levelverts;
     if (added == 0)
         return 1;
     Vertex *block = (Vertex *)TryGetFarMemory(
-        (uint32_t)(B.numverts * sizeof(Vertex)));
+        (uint32_t)(b->numverts * sizeof(Vertex)));
     if (block == nullptr)
         return 0;
     ObjectsNeeded(KIND_VERTEX, 0);
     if (Vertexes)
         memcpy(block, Vertexes, (size_t)NumVertexes * sizeof(Vertex));
-    memcpy(block + NumVertexes, B.verts + B.levelverts,
+    memcpy(block + NumVertexes, b->verts + b->levelverts,
            (size_t)added * sizeof(Vertex));
     FreeFarMemory(Vertexes);
     Vertexes = block;
-    NumVertexes = (int16_t)B.numverts;
+    NumVertexes = (int16_t)b->numverts;
     /* New Vertices are a change of the map, as inserting any is. */
     MadeChanges = 1;
     MadeMapChanges = 1;
     return 1;
 }
 
+/* The build of the editor's level, on the program's own thread. */
+static NodeBuild LevelBuild;
+
+Seg *CreateFirstSegList(void)
+{
+    Enter();
+    NodeBuild &b = LevelBuild;
+    memset(&b, 0, sizeof b);
+    b.level = 1;
+    b.show = 1;
+    Seg *list = CreateFirstSegListOf(&b);
+    NodesFailure = b.failure;
+    /* A LineDef without length is one of the suspicious ones. */
+    std::vector<int16_t> skipped;
+    for (SelectionListRec *r = b.skipped; r; r = r->next)
+        skipped.push_back(r->objnum);
+    /* In LineDef order, as the list was made. */
+    for (size_t k = skipped.size(); k-- > 0;) {
+        LogMessage("\tLineDef #%d has no length: it gets no Seg.\n",
+                   skipped[k]);
+        if (!IsSelected(errld, skipped[k]))
+            SelectObject(&errld, skipped[k]);
+    }
+    ForgetSelection(&b.skipped);
+    return list;
+}
+
 Node *CreateNodes(Seg *list)
 {
-    NodesFailure.reason[0] = '\0';
-    NodesFailure.linedef = -1;
-    if (list == nullptr) {
-        Fail(-1, "the level has no LineDef with a SideDef");
-        return nullptr;
-    }
-    int32_t count = 0;
-    for (Seg *s = list; s; s = s->next)
-        count++;
-    if (count > MaxCount) {
-        Fail(-1, "too many Segs (%d, more than %d)", (int)count,
-             (int)MaxCount);
-        FreeSegList(list);
-        return nullptr;
-    }
-    if (!StartBuild(list, count)) {
-        EndBuild();
-        FreeSegList(list);
-        return nullptr;
-    }
-    /* A list that needs no division and offers no partition line (a
-       convex room) is one SSector, not a warning: the game plays a level
-       without Nodes in its SSector 0. */
-    if (!NeedFurtherDivision(list) && FindNodeLine(list) == nullptr) {
-        if (MakeLeaf(list) < 0) {
-            FreeSegList(list);
-            ForgetChains();
-        }
-        FlushProgress();
-        EndBuild();
-        return nullptr;
-    }
-    Node *root = DivideSegList(list, 0, 1);
-    FlushProgress();
-    if (root && !CommitVertices()) {
+    Enter();
+    NodeBuild &b = LevelBuild;
+    ForgetSelection(&b.skipped);
+    memset(&b, 0, sizeof b);
+    b.level = 1;
+    b.show = 1;
+    /* Leaves join whatever the chains hold; the builder's doubts join
+       errld. */
+    b.segs = Segs;
+    b.lastseg = LastSeg;
+    b.nsegs = NumSegs;
+    b.ssectors = SSectors;
+    b.lastssector = LastSSector;
+    b.nssectors = NumSSectors;
+    b.suspects = errld;
+    errld = nullptr;
+    Node *root = CreateNodesOf(&b, list);
+    if (root != nullptr && !CommitVertices(&b)) {
+        NodeBuild *outer = B;
+        B = &b;
         FailMemory();
+        B = outer;
         FreeNodeTree(root);
         root = nullptr;
+        FreeSegList(b.segs);
+        FreeSSectorList(b.ssectors);
+        b.segs = b.lastseg = nullptr;
+        b.ssectors = b.lastssector = nullptr;
+        b.nsegs = b.nssectors = 0;
     }
-    if (root == nullptr)
-        ForgetChains();
-    EndBuild();
+    FreeFarMemory(b.verts);
+    b.verts = nullptr;
+    NodesFailure = b.failure;
+    errld = b.suspects;
+    b.suspects = nullptr;
+    Segs = b.segs;
+    LastSeg = b.lastseg;
+    NumSegs = b.nsegs;
+    SSectors = b.ssectors;
+    LastSSector = b.lastssector;
+    NumSSectors = b.nssectors;
+    b.root = nullptr;
     return root;
 }

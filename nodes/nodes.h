@@ -8,9 +8,77 @@
 #include "zal.h"
 
 /*
+ * One build of the nodes, with all its state: builds on different threads
+ * share nothing.  Set the input and the flags in a zeroed record; the
+ * builder fills the rest.  ForgetNodeBuild frees what it holds.
+ */
+struct NodeBuild {
+    /* Input, read only: the level's LineDefs, SideDefs and Vertices. */
+    const LineDef *linedefs;
+    const SideDef *sidedefs;
+    const Vertex  *vertexes;
+    int16_t  numlinedefs, numsidedefs, numvertexes;
+    int      level;             /* the input is the editor's level, swappable */
+    int      show;              /* the counters and meter are drawn */
+    /* Output. */
+    Seg     *segs, *lastseg;    /* the Segs chain, leaf by leaf */
+    int16_t  nsegs;
+    SSector *ssectors, *lastssector;
+    int16_t  nssectors;
+    Node    *root;              /* the tree, or NULL */
+    Vertex  *verts;             /* the level's Vertices, then the split ones */
+    int32_t  numverts;
+    SelectionList suspects;     /* LineDefs no partition line was found for */
+    SelectionList skipped;      /* LineDefs without length: no Seg */
+    int32_t  numskipped;
+    NodeBuildFailure failure;   /* why the build stopped; empty otherwise */
+    /* The builder's own. */
+    int      active;
+    int32_t  capverts, levelverts;
+    int16_t *sidesector;        /* 2 per LineDef: the Sector of each side */
+    uint8_t *suspect;           /* 1 per LineDef: in suspects */
+    int32_t  numsegs;           /* Segs made so far */
+    int32_t  capsegs;           /* room in the scratch arrays */
+    int32_t  numnodes;          /* Nodes made so far */
+    int      bothsides;         /* the last search met a candidate with Segs
+                                   on both sides, or did not look at all */
+    Seg    **seg;               /* scratch: the list's Segs */
+    int32_t *sx, *sy, *ex, *ey; /* scratch: their ends */
+    int32_t *dir;               /* scratch: signs of their extents */
+    int32_t *first, *next;      /* scratch: candidates grouped by line */
+    int32_t *cost;              /* scratch: each candidate's cost */
+    int32_t *ka, *kb;           /* scratch: each line's direction, */
+    int64_t *kc;                /* and its place */
+    int32_t *slot;              /* scratch: hash table of the lines */
+    int32_t *lox, *hix, *loy, *hiy; /* scratch: sorted extents */
+    int64_t *order;             /* scratch: lines by their bound */
+    int32_t *crossing;          /* scratch: the Segs crossing a line */
+};
+
+/*
+ * The first Seg list of the build's input: one Seg per LineDef side
+ * (first side, then second) in LineDef order; a LineDef without length
+ * gets none and goes to b->skipped.  NULL when there is none to build
+ * from or memory ran out; b->failure then says why.
+ */
+Seg *CreateFirstSegListOf(NodeBuild *b);
+/*
+ * Builds the tree for the first Seg list, which it takes over, into the
+ * record: root, the chains, the Vertices with the split ones appended,
+ * suspects.  NULL as CreateNodes refuses or fails, with b->failure saying
+ * why and the chains empty.  Safe on any thread for an input that is not
+ * the editor's level.
+ */
+Node *CreateNodesOf(NodeBuild *b, Seg *list);
+/* Frees everything the record holds; it may be used again once zeroed. */
+void ForgetNodeBuild(NodeBuild *b);
+
+/*
  * Called by the level saver: the first Seg list, one Seg per LineDef side
- * (first side, then second) in LineDef order.  NULL when there is none to
- * build from or memory ran out; NodesFailure then says why.
+ * (first side, then second) in LineDef order, of the editor's level; a
+ * LineDef without length gets none and joins errld (logged).  NULL when
+ * there is none to build from or memory ran out; NodesFailure then says
+ * why.
  */
 Seg *CreateFirstSegList(void);
 /*

@@ -603,13 +603,13 @@ static int32_t RebuildDerivedData(Seg **firstlist, uint16_t **blockmap)
     NumSegs = 0;
     SSectors = LastSSector = nullptr;
     NumSSectors = 0;
+    ForgetSelection(&errld);
     *firstlist = CreateFirstSegList();
     if (*firstlist == nullptr)
         AbandonWith(NodesFailure.reason);
     ShowProgress(KIND_VERTEX);
     ShowProgress(KIND_SIDEDEF);
     ObjectsNeeded(KIND_VERTEX, 0);
-    ForgetSelection(&errld);
     Seg *list = *firstlist;
     *firstlist = nullptr;               /* the builder owns it now */
     Nodes = CreateNodes(list);

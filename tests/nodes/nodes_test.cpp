@@ -428,15 +428,29 @@ TEST_F(NodesTest, AConvexLevelIsOneSSectorWithoutNodes)
     }
 }
 
-TEST_F(NodesTest, LineDefOfNoLengthIsRefused)
+/* A LineDef without length (one Vertex twice, or two at one place) gets no
+   Seg and is named suspicious; the level builds as if it were not there. */
+TEST_F(NodesTest, LineDefOfNoLengthGetsNoSegAndIsNamed)
 {
-    AddSector();
-    AddSquare(0, 0, 128, 0);
-    AddVertex(64, 64);
-    AddWall(0, 1, 0);
-    AddWall(4, 4, 0);           /* LineDef 5 */
-    AddWall(2, 3, 0);
-    ExpectRefusal("could not split the Segs list", 5);
+    for (int same : {1, 0}) {
+        SCOPED_TRACE(same ? "one Vertex twice" : "two Vertices at one place");
+        ClearLevel();
+        AddSector();
+        AddSquare(0, 0, 128, 0);
+        AddVertex(64, 64);
+        AddVertex(64, 64);
+        AddWall(4, same ? 4 : 5, 0);  /* LineDef 4 */
+        Node *root = RunBuild();
+        ASSERT_NE(root, nullptr) << NodesFailure.reason;
+        EXPECT_EQ(NodesFailure.reason[0], '\0');
+        for (Seg *s = Segs; s; s = s->next)
+            EXPECT_NE(s->linedef, 4);
+        EXPECT_EQ(NumSegs, 4);
+        /* Named first, before whatever the build finds. */
+        ASSERT_FALSE(Items(errld).empty());
+        EXPECT_EQ(Items(errld).back(), 4);
+        ForgetBuild(root, 6);
+    }
 }
 
 TEST_F(NodesTest, LevelWithoutSidesIsRefused)

@@ -331,6 +331,12 @@ ReferenceBuild BuildReference(void)
     for (int16_t i = 0; i < NumLineDefs; i++) {
         LineDef ld = LineDefs[i];
         Vertex s = Vertexes[ld.start_vertex], e = Vertexes[ld.end_vertex];
+        /* A LineDef without length makes no Seg and is suspicious. */
+        if (s.x == e.x && s.y == e.y) {
+            if (ld.first_sidedef >= 0 || ld.second_sidedef >= 0)
+                SelectObject(&state.errld, i);
+            continue;
+        }
         if (ld.first_sidedef >= 0)
             Store(NewSeg(RSeg{nullptr, ld.start_vertex, ld.end_vertex,
                            ComputeAngle((int16_t)(e.x - s.x),
