@@ -15,6 +15,7 @@
 #include "wad/wads.h"
 #include "ui/menus.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -111,67 +112,148 @@ static MasterEntry *FindLevelEntry(const char *levelname, const char *name)
     return e;
 }
 
+namespace {
+
+/*
+ * What one load reads and how it refuses: the editor's reads the master
+ * entries and ends the program on a fault; the node command's reads
+ * entry bytes held in memory and gives the reason back, so that loads on
+ * several threads share nothing.
+ */
+struct LoadSource {
+    const char        *level;                 /* the marker's name */
+    const MasterEntry *entry[LEVEL_ARRAYS];   /* the editor's: entries */
+    const uint8_t     *bytes[LEVEL_ARRAYS];   /* the command's: their bytes */
+    int32_t            size[LEVEL_ARRAYS];
+    int32_t            pos;                   /* read place in bytes[k] */
+    char              *why;                   /* set: refusals come back */
+    size_t             whysize;
+};
+
+/* The editor's load fills the level's own arrays, which the swapper may
+   move while the load allocates: they are declared before each use. */
+bool ToLevel(const LoadSource *src)
+{
+    return src->entry[0] != nullptr;
+}
+
+void *ArrayOf(const LoadSource *src, const LevelRecords *out, int k)
+{
+    return ToLevel(src) ? LevelArrayData(LevelArrays[k]) : out->array[k];
+}
+
+void SetArray(const LoadSource *src, LevelRecords *out, int k, void *array,
+              int16_t count)
+{
+    out->array[k] = array;
+    out->count[k] = count;
+    if (ToLevel(src)) {
+        SetLevelArrayData(LevelArrays[k], array);
+        *LevelArrays[k].count = count;
+    }
+}
+
+void Need(const LoadSource *src, int kind1, int kind2 = 0)
+{
+    if (ToLevel(src))
+        ObjectsNeeded(kind1, kind2, 0);
+}
+
+struct LoadRefused {};
+
+[[noreturn]] void LoadFail(LoadSource *src, const char *fmt, ...)
+    ZAL_PRINTF(2, 3);
+void LoadFail(LoadSource *src, const char *fmt, ...)
+{
+    char msg[256];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(msg, sizeof msg, fmt, ap);
+    va_end(ap);
+    if (src->why == nullptr)
+        ProgError("%s", msg);
+    snprintf(src->why, src->whysize, "%s", msg);
+    throw LoadRefused{};
+}
+
+void SeekEntry(LoadSource *src, int k)
+{
+    if (src->entry[k] != nullptr)
+        BasicWadSeek(src->entry[k]->wad, src->entry[k]->entry.offset);
+    src->pos = 0;
+}
+
+void ReadEntry(LoadSource *src, int k, void *buf, int32_t n)
+{
+    if (src->entry[k] != nullptr) {
+        BasicWadRead(src->entry[k]->wad, buf, n);
+        return;
+    }
+    if (n > src->size[k] - src->pos)
+        LoadFail(src, "error reading the %s entry of level %.8s",
+                 LevelArrays[k].entry, src->level);
+    memcpy(buf, src->bytes[k] + src->pos, (size_t)n);
+    src->pos += n;
+}
+
 /*
  * The number of whole records in an entry; a remainder is ignored.  A
  * count the 16-bit object numbers cannot reach refuses the level.
  */
-static int32_t RecordCount(const MasterEntry *e, int32_t record_size,
-                           int32_t limit)
+int32_t RecordCount(LoadSource *src, int k, int32_t limit)
 {
-    if (e->entry.size < 0)
-        ProgError("the %.8s entry of level %.8s has a negative size (%ld)",
-                  e->entry.name, Level->entry.name, (long)e->entry.size);
-    int32_t n = e->entry.size / record_size;
+    int32_t size = src->size[k];
+    if (size < 0)
+        LoadFail(src, "the %.8s entry of level %.8s has a negative size (%ld)",
+                 LevelArrays[k].entry, src->level, (long)size);
+    int32_t n = size / (int32_t)LevelArrays[k].record_size;
     if (n > limit)
-        ProgError("the %.8s entry of level %.8s holds %ld records, more "
-                  "than %ld", e->entry.name, Level->entry.name, (long)n,
-                  (long)limit);
+        LoadFail(src, "the %.8s entry of level %.8s holds %ld records, more "
+                 "than %ld", LevelArrays[k].entry, src->level, (long)n,
+                 (long)limit);
     return n;
 }
 
 /*
- * Reads the whole records of an entry into a new array of the row's kind,
+ * Reads the whole records of entry k into a new array of the row's kind,
  * handing each (its number and record) to each() as it comes.
  */
 template <class Each>
-static void ReadRecords(const LevelArray &a, const MasterEntry *e, Each each)
+void ReadRecords(LoadSource *src, LevelRecords *out, int k, Each each)
 {
-    int16_t n = (int16_t)RecordCount(e, (int32_t)a.record_size, MAX_OBJECTS);
+    const LevelArray &a = LevelArrays[k];
+    int16_t n = (int16_t)RecordCount(src, k, MAX_OBJECTS);
     if (n <= 0)
         return;
     uint8_t *array = (uint8_t *)GetFarMemory((uint32_t)n * a.record_size);
-    SetLevelArrayData(a, array);
-    *a.count = n;
-    BasicWadSeek(e->wad, e->entry.offset);
+    SetArray(src, out, k, array, n);
+    SeekEntry(src, k);
     for (int16_t i = 0; i < n; i++) {
         uint8_t b[32];
-        BasicWadRead(e->wad, b, (int32_t)a.record_size);
+        ReadEntry(src, k, b, (int32_t)a.record_size);
         uint8_t *rec = array + (size_t)i * a.record_size;
         DecodeLevelRecord(a, rec, b);
         each(i, rec);
     }
 }
 
-static void ReadArray(ObjectKind kind, const MasterEntry *e)
-{
-    ReadRecords(*LevelArrayOf(kind), e, [](int16_t, void *) {});
-}
+enum { A_THINGS, A_LINEDEFS, A_SIDEDEFS, A_VERTEXES, A_SECTORS };
 
 /*
  * Reads the LineDefs and marks the vertices they use.  A vertex number the
  * VERTEXES entry does not hold refuses the level: nothing could be drawn
  * or saved from it, and nothing has been edited yet.
  */
-static void ReadLineDefs(const MasterEntry *e, int16_t *used,
-                         int32_t table_size, int32_t file_vertices)
+void ReadLineDefs(LoadSource *src, LevelRecords *out, int16_t *used,
+                  int32_t table_size, int32_t file_vertices)
 {
-    ReadRecords(*LevelArrayOf(KIND_LINEDEF), e, [&](int16_t i, void *rec) {
+    ReadRecords(src, out, A_LINEDEFS, [&](int16_t i, void *rec) {
         const LineDef &ld = *(const LineDef *)rec;
         for (int16_t v : { ld.start_vertex, ld.end_vertex }) {
             if (v < 0 || v >= table_size)
-                ProgError("LineDef #%d of level %.8s uses Vertex #%d, but "
-                          "the level has %ld vertices", i, Level->entry.name,
-                          v, (long)file_vertices);
+                LoadFail(src, "LineDef #%d of level %.8s uses Vertex #%d, "
+                         "but the level has %ld vertices", i, src->level, v,
+                         (long)file_vertices);
             used[v] = 1;
         }
     });
@@ -183,44 +265,48 @@ static void ReadLineDefs(const MasterEntry *e, int16_t *used,
  * first that names it, so that changing one side never changes another.
  * Numbers outside the array stay as they are.
  */
-static void UnpackSideDefs(void)
+void UnpackSideDefs(LoadSource *src, LevelRecords *out)
 {
-    if (NumSideDefs <= 0 || NumLineDefs <= 0)
+    int16_t nsd = out->count[A_SIDEDEFS], nld = out->count[A_LINEDEFS];
+    if (nsd <= 0 || nld <= 0)
         return;
-    uint8_t *taken = (uint8_t *)GetFarMemory((uint32_t)NumSideDefs);
-    memset(taken, 0, (size_t)NumSideDefs);
+    uint8_t *taken = (uint8_t *)GetFarMemory((uint32_t)nsd);
+    memset(taken, 0, (size_t)nsd);
     int32_t copies = 0;
-    ObjectsNeeded(KIND_LINEDEF, 0);
-    for (int16_t i = 0; i < NumLineDefs; i++)
-        for (int16_t sd : { LineDefs[i].first_sidedef,
-                            LineDefs[i].second_sidedef })
-            if (sd >= 0 && sd < NumSideDefs) {
+    Need(src, KIND_LINEDEF);
+    const LineDef *lines = (const LineDef *)ArrayOf(src, out, A_LINEDEFS);
+    for (int16_t i = 0; i < nld; i++)
+        for (int16_t sd : { lines[i].first_sidedef, lines[i].second_sidedef })
+            if (sd >= 0 && sd < nsd) {
                 if (taken[sd])
                     copies++;
                 taken[sd] = 1;
             }
     if (copies == 0) {
         FreeFarMemory(taken);
-        ObjectsNeeded(0);
+        Need(src, 0);
         return;
     }
-    int32_t total = NumSideDefs + copies;
-    if (total > MAX_OBJECTS)
-        ProgError("level %.8s needs %ld SideDefs once each LineDef side "
-                  "has its own, more than %d", Level->entry.name, (long)total,
-                  MAX_OBJECTS);
+    int32_t total = nsd + copies;
+    if (total > MAX_OBJECTS) {
+        FreeFarMemory(taken);
+        LoadFail(src, "level %.8s needs %ld SideDefs once each LineDef side "
+                 "has its own, more than %d", src->level, (long)total,
+                 MAX_OBJECTS);
+    }
 
     /* The new block first: taking it may swap the arrays out and back. */
     SideDef *block = (SideDef *)GetFarMemory((uint32_t)total * sizeof *block);
-    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
-    int16_t next = NumSideDefs;
-    memcpy(block, SideDefs, (size_t)NumSideDefs * sizeof *block);
-    memset(taken, 0, (size_t)NumSideDefs);
-    for (int16_t i = 0; i < NumLineDefs; i++)
-        for (int16_t *side : { &LineDefs[i].first_sidedef,
-                               &LineDefs[i].second_sidedef }) {
+    Need(src, KIND_LINEDEF, KIND_SIDEDEF);
+    LineDef *lds = (LineDef *)ArrayOf(src, out, A_LINEDEFS);
+    int16_t next = nsd;
+    memcpy(block, ArrayOf(src, out, A_SIDEDEFS), (size_t)nsd * sizeof *block);
+    memset(taken, 0, (size_t)nsd);
+    for (int16_t i = 0; i < nld; i++)
+        for (int16_t *side : { &lds[i].first_sidedef,
+                               &lds[i].second_sidedef }) {
             int16_t sd = *side;
-            if (sd < 0 || sd >= NumSideDefs)
+            if (sd < 0 || sd >= nsd)
                 continue;
             if (taken[sd]) {
                 block[next] = block[sd];
@@ -228,21 +314,19 @@ static void UnpackSideDefs(void)
             }
             taken[sd] = 1;
         }
-    FreeFarMemory(SideDefs);
-    SideDefs = block;
-    NumSideDefs = next;
+    FreeFarMemory(ArrayOf(src, out, A_SIDEDEFS));
+    SetArray(src, out, A_SIDEDEFS, block, next);
+    out->shared_sidedefs = copies;
     FreeFarMemory(taken);
-    ObjectsNeeded(0);
-    LogMessage("level %.8s: %ld LineDef sides shared a SideDef; each got "
-               "its own copy\n", Level->entry.name, (long)copies);
+    Need(src, 0);
 }
 
 /*
  * Keeps only the vertices some LineDef uses, packed in file order, and
  * turns the usage table into the table of their new numbers.
  */
-static void ReadVertexes(const MasterEntry *e, int16_t *used,
-                         int32_t table_size)
+void ReadVertexes(LoadSource *src, LevelRecords *out, int16_t *used,
+                  int32_t table_size)
 {
     int32_t nused = 0, last = -1;
     for (int32_t v = 0; v < table_size; v++)
@@ -254,46 +338,109 @@ static void ReadVertexes(const MasterEntry *e, int16_t *used,
         return;
     /* 16384 LineDefs can use 32768 vertices, one more than a count holds. */
     if (nused > MAX_OBJECTS)
-        ProgError("the LineDefs of level %.8s use %ld vertices, more than %d",
-                  Level->entry.name, (long)nused, MAX_OBJECTS);
-    Vertexes = (Vertex *)GetFarMemory((uint32_t)nused * sizeof(Vertex));
-    NumVertexes = (int16_t)nused;
-    MapMinX = 32767;
-    MapMinY = 32767;
-    MapMaxX = -32768;
-    MapMaxY = -32768;
-    BasicWadSeek(e->wad, e->entry.offset);
+        LoadFail(src, "the LineDefs of level %.8s use %ld vertices, more "
+                 "than %d", src->level, (long)nused, MAX_OBJECTS);
+    Vertex *verts = (Vertex *)GetFarMemory((uint32_t)nused * sizeof(Vertex));
+    SetArray(src, out, A_VERTEXES, verts, (int16_t)nused);
+    out->minx = 32767;
+    out->miny = 32767;
+    out->maxx = -32768;
+    out->maxy = -32768;
+    SeekEntry(src, A_VERTEXES);
     int16_t kept = 0;
     /* Vertices after the last one used are never read. */
     for (int32_t v = 0; v <= last; v++) {
         uint8_t b[sizeof(Vertex)];
-        BasicWadRead(e->wad, b, sizeof b);
+        ReadEntry(src, A_VERTEXES, b, sizeof b);
         if (!used[v])
             continue;
-        if (kept >= NumVertexes)
-            ProgError("inconsistency in the Vertexes data\n");
-        Vertex &vx = Vertexes[kept++];
-        DecodeLevelRecord(*LevelArrayOf(KIND_VERTEX), &vx, b);
-        if (vx.x < MapMinX) MapMinX = vx.x;
-        if (vx.x > MapMaxX) MapMaxX = vx.x;
-        if (vx.y < MapMinY) MapMinY = vx.y;
-        if (vx.y > MapMaxY) MapMaxY = vx.y;
+        if (kept >= nused)
+            LoadFail(src, "inconsistency in the Vertexes data\n");
+        Vertex &vx = verts[kept++];
+        DecodeLevelRecord(LevelArrays[A_VERTEXES], &vx, b);
+        if (vx.x < out->minx) out->minx = vx.x;
+        if (vx.x > out->maxx) out->maxx = vx.x;
+        if (vx.y < out->miny) out->miny = vx.y;
+        if (vx.y > out->maxy) out->maxy = vx.y;
     }
-    if (kept != NumVertexes)
-        ProgError("inconsistency in the Vertexes data\n");
+    if (kept != nused)
+        LoadFail(src, "inconsistency in the Vertexes data\n");
     /* A gap before the last used vertex moves every later one down. */
-    VertexesRenumbered = (last + 1 != nused);
+    out->renumbered = (last + 1 != nused);
 
     int16_t next = 0;
     for (int32_t v = 0; v <= last; v++)
         if (used[v])
             used[v] = next++;
-    ObjectsNeeded(KIND_LINEDEF, 0);
-    for (int16_t i = 0; i < NumLineDefs; i++) {
-        LineDefs[i].start_vertex = used[LineDefs[i].start_vertex];
-        LineDefs[i].end_vertex   = used[LineDefs[i].end_vertex];
+    Need(src, KIND_LINEDEF);
+    LineDef *lines = (LineDef *)ArrayOf(src, out, A_LINEDEFS);
+    for (int16_t i = 0; i < out->count[A_LINEDEFS]; i++) {
+        lines[i].start_vertex = used[lines[i].start_vertex];
+        lines[i].end_vertex   = used[lines[i].end_vertex];
     }
-    ObjectsNeeded(0);
+    Need(src, 0);
+}
+
+/* The whole load into out (zeroed by the caller); frees what it took when
+   it refuses. */
+void LoadRecords(LoadSource *src, LevelRecords *out)
+{
+    int16_t *used = nullptr;
+    try {
+        /* Only numbers 0 .. 32767 can name a vertex; later ones go unused. */
+        int32_t file_vertices = RecordCount(src, A_VERTEXES, INT32_MAX);
+        int32_t table_size = file_vertices < MAX_OBJECTS + 1
+                                 ? file_vertices : MAX_OBJECTS + 1;
+        if (table_size > 0) {
+            used = (int16_t *)GetFarMemory((uint32_t)table_size * sizeof *used);
+            memset(used, 0, (size_t)table_size * sizeof *used);
+        }
+        ReadRecords(src, out, A_THINGS, [](int16_t, void *) {});
+        ReadLineDefs(src, out, used, table_size, file_vertices);
+        ReadRecords(src, out, A_SIDEDEFS, [](int16_t, void *) {});
+        UnpackSideDefs(src, out);
+        if (used)
+            ReadVertexes(src, out, used, table_size);
+        ReadRecords(src, out, A_SECTORS, [](int16_t, void *) {});
+    } catch (const LoadRefused &) {
+        /* Only the command's loads come back; the editor's ended. */
+        FreeFarMemory(used);
+        ForgetLevelRecords(out);
+        throw;
+    }
+    FreeFarMemory(used);
+}
+
+} // namespace
+
+int DecodeLevelRecords(const char *level, const uint8_t *const bytes[],
+                       const int32_t sizes[], LevelRecords *out, char *why,
+                       size_t whysize)
+{
+    memset(out, 0, sizeof *out);
+    LoadSource src = {};
+    src.level = level;
+    for (int k = 0; k < LEVEL_ARRAYS; k++) {
+        src.bytes[k] = bytes[k];
+        src.size[k] = sizes[k];
+    }
+    src.why = why;
+    src.whysize = whysize;
+    try {
+        LoadRecords(&src, out);
+    } catch (const LoadRefused &) {
+        return 0;
+    }
+    return 1;
+}
+
+void ForgetLevelRecords(LevelRecords *r)
+{
+    for (int k = 0; k < LEVEL_ARRAYS; k++) {
+        FreeFarMemory(r->array[k]);
+        r->array[k] = nullptr;
+        r->count[k] = 0;
+    }
 }
 
 void ReadLevelData(int16_t episode, int16_t mission)
@@ -310,32 +457,24 @@ void ReadLevelData(int16_t episode, int16_t mission)
         ProgError("level data not found");
 
     /* Every entry is looked up before anything is read. */
-    MasterEntry *entries[LEVEL_ARRAYS];
-    for (int k = 0; k < LEVEL_ARRAYS; k++)
-        entries[k] = FindLevelEntry(name, LevelArrays[k].entry);
-    MasterEntry *things = entries[0], *linedefs = entries[1];
-    MasterEntry *sidedefs = entries[2], *vertexes = entries[3];
-    MasterEntry *sectors = entries[4];
-
-    /* Only numbers 0 .. 32767 can name a vertex; later ones go unused. */
-    int32_t file_vertices = RecordCount(vertexes, 4, INT32_MAX);
-    int32_t table_size = file_vertices < MAX_OBJECTS + 1 ? file_vertices
-                                                         : MAX_OBJECTS + 1;
-    int16_t *used = nullptr;
-    if (table_size > 0) {
-        used = (int16_t *)GetFarMemory((uint32_t)table_size * sizeof *used);
-        memset(used, 0, (size_t)table_size * sizeof *used);
+    LoadSource src = {};
+    src.level = Level->entry.name;
+    for (int k = 0; k < LEVEL_ARRAYS; k++) {
+        src.entry[k] = FindLevelEntry(name, LevelArrays[k].entry);
+        src.size[k] = src.entry[k]->entry.size;
     }
-
-    ReadArray(KIND_THING, things);
-    ReadLineDefs(linedefs, used, table_size, file_vertices);
-    ReadArray(KIND_SIDEDEF, sidedefs);
-    UnpackSideDefs();
-    if (used) {
-        ReadVertexes(vertexes, used, table_size);
-        FreeFarMemory(used);
+    LevelRecords r = {};
+    LoadRecords(&src, &r);
+    if (r.count[A_VERTEXES] > 0) {
+        MapMinX = r.minx;
+        MapMinY = r.miny;
+        MapMaxX = r.maxx;
+        MapMaxY = r.maxy;
     }
-    ReadArray(KIND_SECTOR, sectors);
+    VertexesRenumbered = r.renumbered;
+    if (r.shared_sidedefs > 0)
+        LogMessage("level %.8s: %ld LineDef sides shared a SideDef; each got "
+                   "its own copy\n", Level->entry.name, (long)r.shared_sidedefs);
 }
 
 void ForgetLevelData(void)

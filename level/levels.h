@@ -78,6 +78,30 @@ int16_t SectorOfSide(int16_t ld, int side);
  * records or used vertices of one kind, is fatal.
  */
 void ReadLevelData(int16_t episode, int16_t mission);
+/*
+ * The five arrays of one level as loading makes them, for work away from
+ * the editor's level: the arrays in LevelArrays' order (Thing *, LineDef *
+ * ...) with their counts, the bounds of the Vertices, and whether the
+ * loader renumbered them.
+ */
+struct LevelRecords {
+    void   *array[LEVEL_ARRAYS];
+    int16_t count[LEVEL_ARRAYS];
+    int16_t minx, miny, maxx, maxy;
+    int16_t renumbered;
+    int32_t shared_sidedefs;    /* SideDef copies the unpacking made */
+};
+/*
+ * Loads a level as ReadLevelData does, from the bytes and sizes of its
+ * THINGS, LINEDEFS, SIDEDEFS, VERTEXES and SECTORS (LevelArrays' order)
+ * into out: 1, or 0 with ReadLevelData's reason in why and nothing held.
+ * Touches no global of the level: safe on any thread.
+ */
+int DecodeLevelRecords(const char *level, const uint8_t *const bytes[],
+                       const int32_t sizes[], LevelRecords *out, char *why,
+                       size_t whysize);
+/* Frees the arrays of a LevelRecords. */
+void ForgetLevelRecords(LevelRecords *r);
 /* Releases the five arrays (and their swap files); counts become 0.  Level,
    the bounds and the change flags stay. */
 void ForgetLevelData(void);
