@@ -220,44 +220,36 @@ static void WriteArray(ObjectKind kind)
 }
 
 /* Writes the Segs chain, releasing each Seg as it goes. */
-static void WriteSegs(void)
+/* The file's records of the builder's output. */
+static void EncodeSeg(uint8_t b[12], const Seg *s)
 {
-    while (Segs != nullptr) {
-        Seg *s = Segs;
-        Put16(s->start_vertex);
-        Put16(s->end_vertex);
-        Put16(s->angle);
-        Put16(s->linedef);
-        Put16(s->flip);
-        Put16(s->dist);
-        Segs = s->next;
-        FreeMemory(s);
-    }
-    LastSeg = nullptr;
+    const int16_t fields[6] = { s->start_vertex, s->end_vertex, s->angle,
+                                s->linedef, s->flip, s->dist };
+    for (int i = 0; i < 6; i++)
+        PutLe16(b + 2 * i, fields[i]);
 }
 
-static void WriteSSectors(void)
+static void EncodeSSector(uint8_t b[4], const SSector *s)
 {
-    while (SSectors != nullptr) {
-        SSector *s = SSectors;
-        Put16(s->num_segs);
-        Put16(s->first_seg);
-        SSectors = s->next;
-        FreeMemory(s);
-    }
-    LastSSector = nullptr;
+    PutLe16(b, s->num_segs);
+    PutLe16(b + 2, s->first_seg);
 }
 
-void SaveNodes(FILE *file, Node *node)
+/*
+ * Hands the tree's records to put() in post-order, numbering the Nodes
+ * from *count on; a child word of a Node becomes its child's number.
+ */
+template <class Put>
+static void EmitNodes(Node *node, int16_t *count, Put put)
 {
     if (node == nullptr)
         return;
     if (!(node->right_child & SSECTOR_BIT) && node->right_node != nullptr) {
-        SaveNodes(file, node->right_node);
+        EmitNodes(node->right_node, count, put);
         node->right_child = node->right_node->number;
     }
     if (!(node->left_child & SSECTOR_BIT) && node->left_node != nullptr) {
-        SaveNodes(file, node->left_node);
+        EmitNodes(node->left_node, count, put);
         node->left_child = node->left_node->number;
     }
     uint8_t b[28];
@@ -271,9 +263,42 @@ void SaveNodes(FILE *file, Node *node)
     };
     for (int i = 0; i < 14; i++)
         PutLe16(b + 2 * i, fields[i]);
-    WriteBytes(file, b, sizeof b);
-    node->number = NumNodes;
-    NumNodes++;
+    put(b);
+    node->number = *count;
+    (*count)++;
+}
+
+/* Writes the Segs chain, releasing each Seg as it goes. */
+static void WriteSegs(void)
+{
+    while (Segs != nullptr) {
+        Seg *s = Segs;
+        uint8_t b[12];
+        EncodeSeg(b, s);
+        PutBytes(b, sizeof b);
+        Segs = s->next;
+        FreeMemory(s);
+    }
+    LastSeg = nullptr;
+}
+
+static void WriteSSectors(void)
+{
+    while (SSectors != nullptr) {
+        SSector *s = SSectors;
+        uint8_t b[4];
+        EncodeSSector(b, s);
+        PutBytes(b, sizeof b);
+        SSectors = s->next;
+        FreeMemory(s);
+    }
+    LastSSector = nullptr;
+}
+
+void SaveNodes(FILE *file, Node *node)
+{
+    EmitNodes(node, &NumNodes,
+              [file](const uint8_t *b) { WriteBytes(file, b, 28); });
 }
 
 /* The number of Nodes of the tree, counted without the 16-bit limit. */
@@ -307,14 +332,20 @@ struct BlockGrid {
     int32_t ox, oy, cols, rows;
 };
 
-static BlockGrid ComputeGrid(void)
+static BlockGrid GridOver(int16_t minx, int16_t miny, int16_t maxx,
+                          int16_t maxy)
 {
     BlockGrid g;
-    g.ox = Trunc(MapMinX, 8) * 8 - 64;
-    g.oy = Trunc(MapMinY, 8) * 8 - 64;
-    g.cols = Trunc(MapMaxX, 128) - Trunc(g.ox, 128) + 2;
-    g.rows = Trunc(MapMaxY, 128) - Trunc(g.oy, 128) + 2;
+    g.ox = Trunc(minx, 8) * 8 - 64;
+    g.oy = Trunc(miny, 8) * 8 - 64;
+    g.cols = Trunc(maxx, 128) - Trunc(g.ox, 128) + 2;
+    g.rows = Trunc(maxy, 128) - Trunc(g.oy, 128) + 2;
     return g;
+}
+
+static BlockGrid ComputeGrid(void)
+{
+    return GridOver(MapMinX, MapMinY, MapMaxX, MapMaxY);
 }
 
 /*
@@ -326,23 +357,53 @@ static BlockGrid ComputeGrid(void)
  * found, taken in LineDef order, are sorted by block without changing
  * that order.  The lists come out exactly as the full test makes them.
  */
+/* Room for the LineDefs' ends, four numbers each. */
+static int16_t *NewLineEnds(int32_t nld)
+{
+    return (int16_t *)GetFarMemory((uint32_t)(4 * nld + 4) * 2);
+}
+
+static int16_t *FillLineEnds(int16_t *ends, const LineDef *lines, int32_t nld,
+                             const Vertex *verts)
+{
+    for (int32_t n = 0; n < nld; n++) {
+        const LineDef &ld = lines[n];
+        ends[4 * n + 0] = verts[ld.start_vertex].x;
+        ends[4 * n + 1] = verts[ld.start_vertex].y;
+        ends[4 * n + 2] = verts[ld.end_vertex].x;
+        ends[4 * n + 3] = verts[ld.end_vertex].y;
+    }
+    return ends;
+}
+
+static uint16_t *BlockMapFromEnds(int16_t *ends, int32_t nld, BlockGrid g,
+                                  int32_t *nwords);
+
 uint16_t *BuildBlockMap(int32_t *nwords)
 {
-    BlockGrid g = ComputeGrid();
-    int32_t nblocks = g.cols * g.rows;
-
     /* The LineDefs' ends, copied: the growing pair table may swap arrays. */
     ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
     int32_t nld = NumLineDefs;
-    int16_t *ends = (int16_t *)GetFarMemory((uint32_t)(4 * nld + 4) * 2);
+    int16_t *ends = NewLineEnds(nld);
     ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
-    for (int32_t n = 0; n < nld; n++) {
-        const LineDef &ld = LineDefs[n];
-        ends[4 * n + 0] = Vertexes[ld.start_vertex].x;
-        ends[4 * n + 1] = Vertexes[ld.start_vertex].y;
-        ends[4 * n + 2] = Vertexes[ld.end_vertex].x;
-        ends[4 * n + 3] = Vertexes[ld.end_vertex].y;
-    }
+    FillLineEnds(ends, LineDefs, nld, Vertexes);
+    return BlockMapFromEnds(ends, nld, ComputeGrid(), nwords);
+}
+
+uint16_t *BuildBlockMapOf(const LineDef *lines, int16_t nld,
+                          const Vertex *verts, int16_t minx, int16_t miny,
+                          int16_t maxx, int16_t maxy, int32_t *nwords)
+{
+    return BlockMapFromEnds(FillLineEnds(NewLineEnds(nld), lines, nld, verts),
+                            nld,
+                            GridOver(minx, miny, maxx, maxy), nwords);
+}
+
+/* The BLOCKMAP from the ends, which it frees. */
+static uint16_t *BlockMapFromEnds(int16_t *ends, int32_t nld, BlockGrid g,
+                                  int32_t *nwords)
+{
+    int32_t nblocks = g.cols * g.rows;
 
     /* Pairs: block number times 32768 plus LineDef number. */
     uint32_t cap = 4096, npairs = 0;
@@ -529,21 +590,38 @@ static void ComputeMapBounds(void)
  * less than 32768 units: beyond, the builder's side tests and the BLOCKMAP
  * crossing tests wrap.
  */
-static void CheckRebuildRange(void)
+static int RangeAllowsRebuild(int16_t nld, int16_t nvx, int16_t minx,
+                              int16_t miny, int16_t maxx, int16_t maxy,
+                              char *why, size_t size)
 {
     /* No grid and no nodes can be made of nothing. */
-    if (NumLineDefs == 0 || NumVertexes == 0)
-        Refuse("the level has no LineDef with a SideDef");
-    int32_t wide = (int32_t)MapMaxX - MapMinX, high = (int32_t)MapMaxY - MapMinY;
-    if (wide > MaxCount || high > MaxCount)
-        Refuse("the level spans %d units from %s, more than %d",
-               (int)(wide > MaxCount ? wide : high),
-               wide > MaxCount ? "west to east" : "south to north",
-               (int)MaxCount);
-    BlockGrid g = ComputeGrid();
-    if (g.ox < -32768 || g.oy < -32768)
-        Refuse("the level reaches too far %s for a BLOCKMAP",
-               g.ox < -32768 ? "west" : "south");
+    if (nld == 0 || nvx == 0) {
+        snprintf(why, size, "the level has no LineDef with a SideDef");
+        return 0;
+    }
+    int32_t wide = (int32_t)maxx - minx, high = (int32_t)maxy - miny;
+    if (wide > MaxCount || high > MaxCount) {
+        snprintf(why, size, "the level spans %d units from %s, more than %d",
+                 (int)(wide > MaxCount ? wide : high),
+                 wide > MaxCount ? "west to east" : "south to north",
+                 (int)MaxCount);
+        return 0;
+    }
+    BlockGrid g = GridOver(minx, miny, maxx, maxy);
+    if (g.ox < -32768 || g.oy < -32768) {
+        snprintf(why, size, "the level reaches too far %s for a BLOCKMAP",
+                 g.ox < -32768 ? "west" : "south");
+        return 0;
+    }
+    return 1;
+}
+
+static void CheckRebuildRange(void)
+{
+    char why[160];
+    if (!RangeAllowsRebuild(NumLineDefs, NumVertexes, MapMinX, MapMinY,
+                            MapMaxX, MapMaxY, why, sizeof why))
+        AbandonWith(why);
 }
 
 /* Puts the Vertices back to the count they had before the build. */
@@ -868,5 +946,139 @@ int SaveLevelForPlay(const char *outfile)
     ForPlay = 0;
     MadeChanges = made;
     MadeMapChanges = mademap;
+    return ok;
+}
+
+
+/* ------------------------------------------------------------------ */
+/* A level rebuilt away from the editor                                */
+/* ------------------------------------------------------------------ */
+
+static void Append16(std::string *out, int16_t v)
+{
+    uint8_t b[2];
+    PutLe16(b, v);
+    out->append((const char *)b, 2);
+}
+
+/* The records of one array in the file's bytes. */
+static std::string EncodeArray(int k, const void *array, int32_t count)
+{
+    const LevelArray &a = LevelArrays[k];
+    std::string out;
+    out.reserve((size_t)count * a.record_size);
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t b[32];
+        EncodeLevelRecord(a, b, (const uint8_t *)array + (size_t)i * a.record_size);
+        out.append((const char *)b, a.record_size);
+    }
+    return out;
+}
+
+int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
+                 size_t size)
+{
+    enum { A_THINGS, A_LINEDEFS, A_SIDEDEFS, A_VERTEXES, A_SECTORS };
+    const LineDef *lines = (const LineDef *)in.array[A_LINEDEFS];
+    const Vertex *verts = (const Vertex *)in.array[A_VERTEXES];
+    int16_t nld = in.count[A_LINEDEFS], nvx = in.count[A_VERTEXES];
+    int16_t minx = 32767, miny = 32767, maxx = -32768, maxy = -32768;
+    for (int16_t i = 0; i < nvx; i++) {
+        minx = verts[i].x < minx ? verts[i].x : minx;
+        maxx = verts[i].x > maxx ? verts[i].x : maxx;
+        miny = verts[i].y < miny ? verts[i].y : miny;
+        maxy = verts[i].y > maxy ? verts[i].y : maxy;
+    }
+    if (!RangeAllowsRebuild(nld, nvx, minx, miny, maxx, maxy, why, size))
+        return 0;
+    int32_t bmwords = 0;
+    uint16_t *bm = BuildBlockMapOf(lines, nld, verts, minx, miny, maxx, maxy,
+                                   &bmwords);
+    if (bmwords > MaxBlockMapWords) {
+        FreeFarMemory(bm);
+        snprintf(why, size, "the BLOCKMAP needs %d words; its offsets reach %d",
+                 (int)bmwords, (int)MaxBlockMapWords);
+        return 0;
+    }
+
+    NodeBuild b;
+    memset(&b, 0, sizeof b);
+    b.linedefs = lines;
+    b.numlinedefs = nld;
+    b.sidedefs = (const SideDef *)in.array[A_SIDEDEFS];
+    b.numsidedefs = in.count[A_SIDEDEFS];
+    b.vertexes = verts;
+    b.numvertexes = nvx;
+    int ok = 0;
+    Seg *first = CreateFirstSegListOf(&b);
+    for (SelectionListRec *r = b.skipped; r; r = r->next)
+        out->skipped.insert(out->skipped.begin(), r->objnum);
+    Node *root = first ? CreateNodesOf(&b, first) : nullptr;
+    int32_t segs = 0, ssectors = 0, nodes = CountNodes(root);
+    for (Seg *s = b.segs; s; s = s->next)
+        segs++;
+    for (SSector *s = b.ssectors; s; s = s->next)
+        ssectors++;
+    if (root == nullptr) {
+        if (first != nullptr && b.failure.linedef >= 0
+            && strchr(b.failure.reason, '#') == nullptr)
+            snprintf(why, size, "%s (LineDef #%d)", b.failure.reason,
+                     b.failure.linedef);
+        else
+            snprintf(why, size, "%s", b.failure.reason);
+    } else if (segs > MaxCount)
+        snprintf(why, size, "the nodes need %d Segs, more than %d", (int)segs,
+                 (int)MaxCount);
+    else if (ssectors > MaxCount)
+        snprintf(why, size, "the nodes need %d SSectors, more than %d",
+                 (int)ssectors, (int)MaxCount);
+    else if (nodes > MaxCount)
+        snprintf(why, size, "the nodes need %d Nodes, more than %d",
+                 (int)nodes, (int)MaxCount);
+    else
+        ok = 1;
+
+    if (ok) {
+        std::string *e = out->entries;
+        e[ENTRY_THINGS] = EncodeArray(A_THINGS, in.array[A_THINGS],
+                                      in.count[A_THINGS]);
+        e[ENTRY_LINEDEFS] = EncodeArray(A_LINEDEFS, lines, nld);
+        e[ENTRY_SIDEDEFS] = EncodeArray(A_SIDEDEFS, b.sidedefs, b.numsidedefs);
+        e[ENTRY_VERTEXES] = EncodeArray(A_VERTEXES, b.verts, b.numverts);
+        e[ENTRY_SEGS].reserve((size_t)segs * 12);
+        for (Seg *s = b.segs; s; s = s->next) {
+            uint8_t r[12];
+            EncodeSeg(r, s);
+            e[ENTRY_SEGS].append((const char *)r, sizeof r);
+        }
+        for (SSector *s = b.ssectors; s; s = s->next) {
+            uint8_t r[4];
+            EncodeSSector(r, s);
+            e[ENTRY_SSECTORS].append((const char *)r, sizeof r);
+        }
+        int16_t count = 0;
+        EmitNodes(root, &count, [&](const uint8_t *r) {
+            e[ENTRY_NODES].append((const char *)r, 28);
+        });
+        e[ENTRY_SECTORS] = EncodeArray(A_SECTORS, in.array[A_SECTORS],
+                                       in.count[A_SECTORS]);
+        int64_t n = in.count[A_SECTORS];
+        e[ENTRY_REJECT].assign((size_t)((n * n + 7) / 8), '\0');
+        e[ENTRY_BLOCKMAP].reserve((size_t)bmwords * 2);
+        for (int32_t i = 0; i < bmwords; i++)
+            Append16(&e[ENTRY_BLOCKMAP], (int16_t)bm[i]);
+        int32_t nblocks = (int32_t)bm[2] * bm[3];
+        out->blockmap_last_offset = nblocks > 0 ? bm[4 + nblocks - 1] : 0;
+        out->vertices = b.numverts;
+        out->linedefs = nld;
+        out->segs = segs;
+        out->ssectors = ssectors;
+        out->nodes = nodes;
+        out->blockmap_words = bmwords;
+        for (SelectionListRec *r = b.suspects; r; r = r->next)
+            out->suspects.insert(out->suspects.begin(), r->objnum);
+    }
+    ForgetNodeBuild(&b);
+    FreeFarMemory(bm);
     return ok;
 }

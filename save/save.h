@@ -6,6 +6,11 @@
 #define ZAL_SAVE_SAVE_H
 
 #include "zal.h"
+#include "level/levels.h"
+#include "wad/wads.h"
+
+#include <string>
+#include <vector>
 
 /*
  * Writes the level as a patch WAD holding just it (rebuilding NODES,
@@ -34,5 +39,29 @@ void SaveNodes(FILE *file, Node *node);
  * FreeFarMemory.
  */
 uint16_t *BuildBlockMap(int32_t *nwords);
+
+/* BuildBlockMap over the given LineDefs, Vertices and bounds; touches no
+   global of the level. */
+uint16_t *BuildBlockMapOf(const LineDef *lines, int16_t nld,
+                          const Vertex *verts, int16_t minx, int16_t miny,
+                          int16_t maxx, int16_t maxy, int32_t *nwords);
+
+/* The ten entries a save with a rebuild writes for one level. */
+struct RebuiltLevel {
+    std::string entries[LEVEL_ENTRIES];     /* LevelEntryNames' order */
+    int32_t vertices, linedefs, segs, ssectors, nodes;
+    int32_t blockmap_words;
+    int32_t blockmap_last_offset;           /* the largest block offset */
+    std::vector<int16_t> skipped;           /* LineDefs without length */
+    std::vector<int16_t> suspects;          /* LineDefs no line split */
+};
+/*
+ * Builds the ten entries of a level loaded by DecodeLevelRecords exactly
+ * as SaveLevelData writes them when it rebuilds: 1, or 0 with the save's
+ * reason for refusing in why.  Touches no global of the level and draws
+ * nothing: levels may be rebuilt on several threads at once.
+ */
+int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
+                 size_t size);
 
 #endif /* ZAL_SAVE_SAVE_H */

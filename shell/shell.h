@@ -10,6 +10,11 @@
    the exit status. */
 int ZalMain(int argc, char *argv[]);
 
+/* shell/nodecmd.cpp.  "zal --nodes ...": the node builder as a command
+   for whole WAD files (argv[1] is "--nodes"); reads no configuration.
+   The exit status. */
+int NodesCommand(int argc, char *argv[]);
+
 /* shell/options.cpp: the option settings. */
 /* Appends a string (not copied) to a null-ended list, allocating as needed. */
 void AppendItemToList(const char ***list, const char *item);
