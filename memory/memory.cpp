@@ -18,16 +18,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 /*
  * The node builder's command builds levels on several threads, each with
- * its own blocks: the heap's bookkeeping is kept under one lock, and only
- * the thread that started the program swaps (the level arrays are its
- * own); another thread's refused request is refused at once.
+ * its own blocks.  The heap's bookkeeping (the chain of live blocks, the
+ * budget) and the swapping belong to the thread that started the program,
+ * whose level arrays they serve: another thread's blocks are plain ones,
+ * marked by a serial of 0, and its refused request is refused at once.
+ * No lock is taken, so the threads never wait for each other here.
  */
-static std::mutex HeapLock;
 static const std::thread::id MainThread = std::this_thread::get_id();
 
 static bool OnMainThread(void)
@@ -176,13 +176,17 @@ long ReleaseBlocksSince(unsigned long long mark)
 /* One try at the heap; NULL when it refuses. */
 static void *HeapGet(unsigned long long size)
 {
-    std::lock_guard<std::mutex> hold(HeapLock);
-    if (!BudgetAllows(size) || size > SIZE_MAX - sizeof(BlockHeader))
+    bool own = OnMainThread();
+    if ((own && !BudgetAllows(size)) || size > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
     BlockHeader *h = (BlockHeader *)malloc(sizeof(BlockHeader) + size);
     if (h == nullptr)
         return nullptr;
     h->size = size;
+    if (!own) {
+        h->serial = 0;
+        return h + 1;
+    }
     h->serial = ++LastSerial;
     Link(h);
     Charge((long long)size);
@@ -193,9 +197,17 @@ static void *HeapResize(void *old, unsigned long long size)
 {
     if (old == nullptr)
         return HeapGet(size);
-    std::lock_guard<std::mutex> hold(HeapLock);
     BlockHeader *h = (BlockHeader *)old - 1;
     unsigned long long had = h->size;
+    if (h->serial == 0) {
+        if (size > SIZE_MAX - sizeof(BlockHeader))
+            return nullptr;
+        BlockHeader *n = (BlockHeader *)realloc(h, sizeof(BlockHeader) + size);
+        if (n == nullptr)
+            return nullptr;
+        n->size = size;
+        return n + 1;
+    }
     if ((size > had && !BudgetAllows(size - had))
         || size > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
@@ -216,8 +228,11 @@ static void HeapRelease(void *ptr)
 {
     if (ptr == nullptr)
         return;
-    std::lock_guard<std::mutex> hold(HeapLock);
     BlockHeader *h = (BlockHeader *)ptr - 1;
+    if (h->serial == 0) {
+        free(h);
+        return;
+    }
     Unlink(h);
     Charge(-(long long)h->size);
     free(h);

@@ -99,11 +99,16 @@ bool ReadWhole(const char *path, std::string *bytes)
         fprintf(stderr, "zal --nodes: cannot open \"%s\" for reading\n", path);
         return false;
     }
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes->append(buf, n);
-    bool bad = ferror(f) != 0;
+    /* In one piece when the size is known, else as it comes. */
+    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    bool bad = size < 0 || fseek(f, 0, SEEK_SET) != 0;
+    if (!bad) {
+        bytes->resize((size_t)size);
+        bad = fread(&(*bytes)[0], 1, (size_t)size, f) != (size_t)size;
+        char more;
+        bad = bad || fread(&more, 1, 1, f) != 0;
+    }
+    bad = bad || ferror(f) != 0;
     fclose(f);
     if (bad) {
         fprintf(stderr, "zal --nodes: error reading \"%s\"\n", path);
@@ -199,51 +204,62 @@ void PutLe32To(std::string *out, int32_t v)
     out->append((const char *)b, 4);
 }
 
-/* The output file's bytes: rebuilt levels as the save writes them, every
-   other entry as it was. */
-std::string Assemble(const std::string &in, const std::vector<Entry> &dir,
-                     const std::vector<WadLevel> &levels)
+/* The output file as pieces to write one after the other. */
+struct Piece {
+    const char *data;
+    size_t      size;
+};
+
+/* The output: rebuilt levels as the save writes them, every other entry
+   as it was; head and tail hold the header and the directory.  Its size
+   goes to *total. */
+std::vector<Piece> Assemble(const std::string &in, const std::vector<Entry> &dir,
+                            const std::vector<WadLevel> &levels,
+                            std::string *head, std::string *tail,
+                            uint64_t *total)
 {
-    std::string data;
+    std::vector<Piece> pieces(1);
     std::vector<Entry> out;
+    uint64_t at = 12;
     auto put = [&](const std::string &name, const char *bytes, size_t n) {
-        out.push_back({ name, (int32_t)(12 + data.size()), (int32_t)n });
-        data.append(bytes, n);
+        out.push_back({ name, (int32_t)at, (int32_t)n });
+        pieces.push_back({ bytes, n });
+        at += n;
     };
     size_t next = 0;
     for (size_t i = 0; i < dir.size();) {
         const WadLevel *l = next < levels.size() && levels[next].marker == i
-                             ? &levels[next] : nullptr;
+                                ? &levels[next] : nullptr;
         if (l != nullptr)
             next++;
+        put(dir[i].name, in.data() + dir[i].offset, (size_t)dir[i].size);
         if (l != nullptr && l->rebuilt) {
-            put(dir[i].name, in.data() + dir[i].offset, (size_t)dir[i].size);
             for (int e = 0; e < LEVEL_ENTRIES; e++)
                 put(LevelEntryNames[e], l->result.entries[e].data(),
                     l->result.entries[e].size());
             i = l->end;
-            continue;
-        }
-        put(dir[i].name, in.data() + dir[i].offset, (size_t)dir[i].size);
-        i++;
+        } else
+            i++;
     }
-    std::string file(in, 0, 4);
-    PutLe32To(&file, (int32_t)out.size());
-    PutLe32To(&file, (int32_t)(12 + data.size()));
-    file += data;
+    head->assign(in, 0, 4);
+    PutLe32To(head, (int32_t)out.size());
+    PutLe32To(head, (int32_t)at);
+    pieces[0] = { head->data(), head->size() };
     for (const Entry &e : out) {
-        PutLe32To(&file, e.offset);
-        PutLe32To(&file, e.size);
+        PutLe32To(tail, e.offset);
+        PutLe32To(tail, e.size);
         char name[8] = {};
         memcpy(name, e.name.data(), e.name.size() < 8 ? e.name.size() : 8);
-        file.append(name, 8);
+        tail->append(name, 8);
     }
-    return file;
+    pieces.push_back({ tail->data(), tail->size() });
+    *total = at + tail->size();
+    return pieces;
 }
 
 /* Writes the file beside target and renames it into place; false with a
    message, nothing left behind. */
-bool WriteAtomically(const char *target, const std::string &bytes)
+bool WriteAtomically(const char *target, const std::vector<Piece> &pieces)
 {
     char temp[4096];
     FILE *f = SysFileCreateBeside(target, temp, sizeof temp);
@@ -251,7 +267,9 @@ bool WriteAtomically(const char *target, const std::string &bytes)
         fprintf(stderr, "zal --nodes: cannot write \"%s\"\n", target);
         return false;
     }
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = true;
+    for (const Piece &p : pieces)
+        ok = ok && fwrite(p.data, 1, p.size, f) == p.size;
     ok = fflush(f) == 0 && ok;
     ok = fclose(f) == 0 && ok;
     if (ok && SysFileRename(temp, target) != 0)
@@ -438,8 +456,11 @@ int NodesCommand(int argc, char *argv[])
     if (refused > 0)
         status = StatusRefused;
     const char *target = o.out != nullptr ? o.out : o.in;
-    std::string file = Assemble(bytes, dir, levels);
-    if (file.size() > (size_t)INT32_MAX) {
+    std::string head, tail;
+    uint64_t total = 0;
+    std::vector<Piece> file = Assemble(bytes, dir, levels, &head, &tail, &total);
+    /* Directory offsets are 32-bit. */
+    if (total > (uint64_t)INT32_MAX) {
         fprintf(stderr, "zal --nodes: \"%s\" would be larger than 2 GB\n",
                 target);
         return StatusFailed;
