@@ -13,7 +13,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   := $(if $(CI),ON,OFF)
 
 .PHONY: all deps run test swap-test cppcheck clean sanitize fuzz fuzz-build \
-        fuzz-smoke soak
+        fuzz-smoke soak play-nodes
 
 # Configures again only when the folder is new or its warning choice is
 # not this run's.
@@ -79,3 +79,10 @@ soak: all
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
+
+# Every level of both Freedoom IWADs rebuilt by zal --nodes and played in
+# Chocolate Doom (make test plays a few), one after the other: a few minutes.
+play-nodes: all
+	cd $(BUILD) && ZAL_PLAY_ALL=1 ZAL_DISPLAY=headless \
+	    ./test_nodecmd --gtest_filter='*NodesCommandPlays*' --gtest_brief=1
+
