@@ -416,6 +416,19 @@ int NodesCommand(int argc, char *argv[])
     for (size_t i = 0; i < levels.size(); i++)
         if (levels[i].wanted)
             work.push_back(i);
+    /* The biggest levels first, so that no thread starts a long one when
+       the others are nearly done; the lines still come in file order. */
+    std::vector<size_t> order = work;
+    auto weight = [&](size_t i) {
+        int64_t bytes = 0;
+        for (size_t e = levels[i].marker + 1; e < levels[i].end; e++)
+            if (dir[e].name == "LINEDEFS")
+                bytes += dir[e].size;
+        return bytes;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return weight(a) > weight(b);
+    });
     if ((size_t)threads > work.size())
         threads = work.empty() ? 1 : (int)work.size();
 
@@ -423,8 +436,8 @@ int NodesCommand(int argc, char *argv[])
        in the file's order as soon as the levels before are done. */
     std::atomic<size_t> taken(0);
     auto worker = [&]() {
-        for (size_t k; (k = taken.fetch_add(1)) < work.size();) {
-            WadLevel &l = levels[work[k]];
+        for (size_t k; (k = taken.fetch_add(1)) < order.size();) {
+            WadLevel &l = levels[order[k]];
             auto t0 = std::chrono::steady_clock::now();
             l.rebuilt = BuildLevel(bytes, dir, &l);
             l.ms = std::chrono::duration<double, std::milli>(
