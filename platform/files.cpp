@@ -17,6 +17,8 @@
 #include <dirent.h>
 #include <string>
 #include <strings.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +209,39 @@ int SysFileFind(const char *name, char *found, size_t size)
         return 0;
     memcpy(found, p.c_str(), p.size() + 1);
     return 1;
+}
+
+const char *SysFileMapRead(const char *name, size_t *size)
+{
+    static const char nothing[1] = "";
+    *size = 0;
+    std::string p = ExistingPath(name);
+    if (p.empty())
+        return nullptr;
+    int fd = open(p.c_str(), O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    if (st.st_size == 0) {
+        close(fd);
+        return nothing;
+    }
+    void *map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED)
+        return nullptr;
+    *size = (size_t)st.st_size;
+    return (const char *)map;
+}
+
+void SysFileUnmap(const char *data, size_t size)
+{
+    if (data != nullptr && size > 0)
+        munmap((void *)data, size);
 }
 
 int SysFileSame(const char *name, FILE *stream)

@@ -87,6 +87,15 @@ int SysFileRemove(const char *name);
 /* Stores the real path of an existing file (case resolved); 0 if none. */
 int SysFileFind(const char *name, char *found, size_t size);
 
+/*
+ * Maps a whole existing file (name resolved as SysFileOpen does) for
+ * reading: its bytes, their count in *size; NULL when it cannot be opened
+ * or mapped.  An empty file gives a pointer to no bytes.  Give it back
+ * with SysFileUnmap.
+ */
+const char *SysFileMapRead(const char *name, size_t *size);
+void SysFileUnmap(const char *data, size_t size);
+
 /* 1 when the existing file of that name is the file open in stream. */
 int SysFileSame(const char *name, FILE *stream);
 

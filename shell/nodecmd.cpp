@@ -91,34 +91,28 @@ bool IsLevelEntryName(const std::string &name)
     return false;
 }
 
-/* Reads the whole file; false with a message when it cannot. */
-bool ReadWhole(const char *path, std::string *bytes)
+/* The input file's bytes, mapped. */
+struct Bytes {
+    const char *ptr = nullptr;
+    size_t      len = 0;
+    const char *data() const { return ptr; }
+    size_t size() const { return len; }
+    ~Bytes() { SysFileUnmap(ptr, len); }
+};
+
+/* Maps the whole file; false with a message when it cannot. */
+bool ReadWhole(const char *path, Bytes *bytes)
 {
-    FILE *f = SysFileOpen(path, "rb");
-    if (f == nullptr) {
+    bytes->ptr = SysFileMapRead(path, &bytes->len);
+    if (bytes->ptr == nullptr) {
         fprintf(stderr, "zal --nodes: cannot open \"%s\" for reading\n", path);
-        return false;
-    }
-    /* In one piece when the size is known, else as it comes. */
-    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
-    bool bad = size < 0 || fseek(f, 0, SEEK_SET) != 0;
-    if (!bad) {
-        bytes->resize((size_t)size);
-        bad = fread(&(*bytes)[0], 1, (size_t)size, f) != (size_t)size;
-        char more;
-        bad = bad || fread(&more, 1, 1, f) != 0;
-    }
-    bad = bad || ferror(f) != 0;
-    fclose(f);
-    if (bad) {
-        fprintf(stderr, "zal --nodes: error reading \"%s\"\n", path);
         return false;
     }
     return true;
 }
 
 /* The directory, checked against the file; false with a message. */
-bool ReadDirectory(const char *path, const std::string &bytes,
+bool ReadDirectory(const char *path, const Bytes &bytes,
                    std::vector<Entry> *dir)
 {
     const uint8_t *b = (const uint8_t *)bytes.data();
@@ -170,7 +164,7 @@ std::vector<WadLevel> FindLevels(const std::vector<Entry> &dir)
 }
 
 /* Loads and rebuilds one level from the file's bytes; false with why. */
-bool BuildLevel(const std::string &bytes, const std::vector<Entry> &dir,
+bool BuildLevel(const Bytes &bytes, const std::vector<Entry> &dir,
                 WadLevel *l)
 {
     const char *marker = dir[l->marker].name.c_str();
@@ -213,7 +207,7 @@ struct Piece {
 /* The output: rebuilt levels as the save writes them, every other entry
    as it was; head and tail hold the header and the directory.  Its size
    goes to *total. */
-std::vector<Piece> Assemble(const std::string &in, const std::vector<Entry> &dir,
+std::vector<Piece> Assemble(const Bytes &in, const std::vector<Entry> &dir,
                             const std::vector<WadLevel> &levels,
                             std::string *head, std::string *tail,
                             uint64_t *total)
@@ -241,7 +235,7 @@ std::vector<Piece> Assemble(const std::string &in, const std::vector<Entry> &dir
         } else
             i++;
     }
-    head->assign(in, 0, 4);
+    head->assign(in.data(), 4);
     PutLe32To(head, (int32_t)out.size());
     PutLe32To(head, (int32_t)at);
     pieces[0] = { head->data(), head->size() };
@@ -385,7 +379,7 @@ int NodesCommand(int argc, char *argv[])
         return StatusFailed;
     auto start = std::chrono::steady_clock::now();
 
-    std::string bytes;
+    Bytes bytes;
     std::vector<Entry> dir;
     if (!ReadWhole(o.in, &bytes) || !ReadDirectory(o.in, bytes, &dir))
         return StatusFailed;

@@ -425,6 +425,30 @@ TEST_F(SaveTest, RefusedRebuildLeavesTheOldFileAndTheLevel)
     }
 }
 
+/* A LineDef without length makes no Seg: the level is saved, the LineDef
+   named among the suspicious ones. */
+TEST_F(SaveTest, ALineDefWithoutLengthIsSavedWithoutSegs)
+{
+    RoomLevel room;
+    room.vertexes += Le16(128) + Le16(128);
+    room.linedefs += LineDefBytes(4, 4, 1, 0, 0, 0, -1);
+    Load(room.Lumps());
+    MadeChanges = MadeMapChanges = 1;
+    Expert = 1;
+    ClearScreen();
+    Script("key Esc\n");
+    RawWad w(Save());
+    EXPECT_TRUE(ScreenShows("Suspicious LineDefs:", BLACK));
+    EXPECT_TRUE(ScreenShows("#4", BLACK));
+    EXPECT_TRUE(ScreenShows("Errors found.  Press any key to continue...", YELLOW));
+    EXPECT_EQ(MadeChanges, 0);
+    ASSERT_TRUE(IsOneLevelPwad(w, "E1M1"));
+    std::string segs = EntryOf(w, "SEGS");
+    ASSERT_EQ(segs.size(), 4u * 12);
+    for (size_t i = 0; i < 4; i++)
+        EXPECT_NE((uint8_t)segs[12 * i + 6], 4);
+}
+
 TEST_F(SaveTest, AFolderThatCannotBeWrittenGivesANotice)
 {
     RoomLevel room;
