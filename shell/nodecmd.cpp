@@ -13,6 +13,7 @@
  */
 #include "shell/shell.h"
 #include "zal.h"
+#include "diagnostics/diagnostics.h"
 #include "level/levels.h"
 #include "platform/platform.h"
 #include "save/save.h"
@@ -26,6 +27,7 @@
 #include <string>
 #include <strings.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -198,80 +200,172 @@ void PutLe32To(std::string *out, int32_t v)
     out->append((const char *)b, 4);
 }
 
-/* The output file as pieces to write one after the other. */
-struct Piece {
-    const char *data;
-    size_t      size;
+/*
+ * The output file, written while the levels are built: first the data of
+ * every entry outside the levels being rebuilt, then, once they are done,
+ * those levels' entries in the file's order, then the directory (in the
+ * input's order throughout) and the header.  Where an entry's bytes lie
+ * does not depend on the threads, so neither does the file.
+ */
+struct Output {
+    FILE       *file = nullptr;
+    int64_t     at = 12;            /* where the next data goes */
+    bool        ok = true;
+    std::vector<Entry> dir;         /* the output's directory, filled later */
 };
 
-/* The output: rebuilt levels as the save writes them, every other entry
-   as it was; head and tail hold the header and the directory.  Its size
-   goes to *total. */
-std::vector<Piece> Assemble(const Bytes &in, const std::vector<Entry> &dir,
-                            const std::vector<WadLevel> &levels,
-                            std::string *head, std::string *tail,
-                            uint64_t *total)
+/* The temporary file, removed should the program end before the rename. */
+char TempName[4096];
+
+void RemoveTemp(void)
 {
-    std::vector<Piece> pieces(1);
-    std::vector<Entry> out;
-    uint64_t at = 12;
-    auto put = [&](const std::string &name, const char *bytes, size_t n) {
-        out.push_back({ name, (int32_t)at, (int32_t)n });
-        pieces.push_back({ bytes, n });
-        at += n;
-    };
+    if (TempName[0] != '\0')
+        unlink(TempName);
+}
+
+void PutData(Output *out, size_t slot, const std::string &name,
+             const char *data, size_t n)
+{
+    out->dir[slot] = { name, (int32_t)out->at, (int32_t)n };
+    if (n > 0 && fwrite(data, 1, n, out->file) != n)
+        out->ok = false;
+    out->at += (int64_t)n;
+    /* Directory offsets are 32-bit. */
+    if (out->at > INT32_MAX)
+        out->ok = false;
+}
+
+/* Creates the temporary file beside target; false with a message. */
+bool OpenOutput(const char *target, Output *out)
+{
+    RegisterCleanUp(RemoveTemp, CLEANUP_FILES);
+    RegisterSafeCleanUp(RemoveTemp);
+    out->file = SysFileCreateBeside(target, TempName, sizeof TempName);
+    if (out->file == nullptr) {
+        TempName[0] = '\0';
+        fprintf(stderr, "zal --nodes: cannot write \"%s\"\n", target);
+        return false;
+    }
+    static const char header[12] = {};
+    out->ok = fwrite(header, 1, sizeof header, out->file) == sizeof header;
+    return true;
+}
+
+/* The slots of the output's directory: each input entry outside the
+   rebuilt levels keeps one, each rebuilt level has its marker and ten. */
+std::vector<size_t> Slots(const std::vector<Entry> &dir,
+                          const std::vector<WadLevel> &levels, size_t *count)
+{
+    std::vector<size_t> slot(dir.size() + 1);
+    size_t n = 0, next = 0;
+    for (size_t i = 0; i < dir.size();) {
+        const WadLevel *l = next < levels.size() && levels[next].marker == i
+                                ? &levels[next] : nullptr;
+        if (l != nullptr)
+            next++;
+        if (l != nullptr && l->wanted && l->rebuilt) {
+            slot[i] = n;
+            n += 1 + LEVEL_ENTRIES;
+            i = l->end;
+            continue;
+        }
+        slot[i++] = n++;
+    }
+    *count = n;
+    return slot;
+}
+
+/* True for an entry inside a level being rebuilt. */
+std::vector<bool> InLevels(const std::vector<Entry> &dir,
+                           const std::vector<WadLevel> &levels)
+{
+    std::vector<bool> inside(dir.size(), false);
+    for (const WadLevel &l : levels)
+        if (l.wanted)
+            for (size_t i = l.marker; i < l.end; i++)
+                inside[i] = true;
+    return inside;
+}
+
+/* Everything outside the levels being rebuilt, in the input's order. */
+void WriteOutside(Output *out, const Bytes &in, const std::vector<Entry> &dir,
+                  const std::vector<bool> &inside)
+{
+    /* Slots are known only once the levels are done: park the offsets in
+       a directory of the input's shape. */
+    out->dir.assign(dir.size(), Entry{});
+    for (size_t i = 0; i < dir.size(); i++)
+        if (!inside[i])
+            PutData(out, i, dir[i].name, in.data() + dir[i].offset,
+                    (size_t)dir[i].size);
+}
+
+/* The levels, the directory and the header; then the rename.  False with
+   a message, the temporary file gone. */
+bool FinishOutput(Output *out, const char *target, const Bytes &in,
+                  const std::vector<Entry> &dir,
+                  const std::vector<WadLevel> &levels,
+                  const std::vector<bool> &inside)
+{
+    size_t count = 0;
+    std::vector<size_t> slot = Slots(dir, levels, &count);
+    std::vector<Entry> parked = out->dir;
+    out->dir.assign(count, Entry{});
     size_t next = 0;
     for (size_t i = 0; i < dir.size();) {
         const WadLevel *l = next < levels.size() && levels[next].marker == i
                                 ? &levels[next] : nullptr;
         if (l != nullptr)
             next++;
-        put(dir[i].name, in.data() + dir[i].offset, (size_t)dir[i].size);
-        if (l != nullptr && l->rebuilt) {
+        if (l != nullptr && l->wanted && l->rebuilt) {
+            size_t s0 = slot[i];
+            PutData(out, s0, dir[i].name, in.data() + dir[i].offset,
+                    (size_t)dir[i].size);
             for (int e = 0; e < LEVEL_ENTRIES; e++)
-                put(LevelEntryNames[e], l->result.entries[e].data(),
-                    l->result.entries[e].size());
+                PutData(out, s0 + 1 + e, LevelEntryNames[e],
+                        l->result.entries[e].data(),
+                        l->result.entries[e].size());
             i = l->end;
-        } else
+        } else if (inside[i]) {
+            PutData(out, slot[i], dir[i].name, in.data() + dir[i].offset,
+                    (size_t)dir[i].size);
             i++;
+        } else {
+            out->dir[slot[i]] = parked[i];
+            i++;
+        }
     }
-    head->assign(in.data(), 4);
-    PutLe32To(head, (int32_t)out.size());
-    PutLe32To(head, (int32_t)at);
-    pieces[0] = { head->data(), head->size() };
-    for (const Entry &e : out) {
-        PutLe32To(tail, e.offset);
-        PutLe32To(tail, e.size);
+    std::string tail;
+    for (const Entry &e : out->dir) {
+        PutLe32To(&tail, e.offset);
+        PutLe32To(&tail, e.size);
         char name[8] = {};
         memcpy(name, e.name.data(), e.name.size() < 8 ? e.name.size() : 8);
-        tail->append(name, 8);
+        tail.append(name, 8);
     }
-    pieces.push_back({ tail->data(), tail->size() });
-    *total = at + tail->size();
-    return pieces;
-}
-
-/* Writes the file beside target and renames it into place; false with a
-   message, nothing left behind. */
-bool WriteAtomically(const char *target, const std::vector<Piece> &pieces)
-{
-    char temp[4096];
-    FILE *f = SysFileCreateBeside(target, temp, sizeof temp);
-    if (f == nullptr) {
-        fprintf(stderr, "zal --nodes: cannot write \"%s\"\n", target);
-        return false;
-    }
-    bool ok = true;
-    for (const Piece &p : pieces)
-        ok = ok && fwrite(p.data, 1, p.size, f) == p.size;
-    ok = fflush(f) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    if (ok && SysFileRename(temp, target) != 0)
+    int64_t diroffset = out->at;
+    bool big = diroffset + (int64_t)tail.size() > INT32_MAX;
+    std::string head(in.data(), 4);
+    PutLe32To(&head, (int32_t)out->dir.size());
+    PutLe32To(&head, (int32_t)diroffset);
+    bool ok = out->ok && !big
+              && fwrite(tail.data(), 1, tail.size(), out->file) == tail.size()
+              && fseek(out->file, 0, SEEK_SET) == 0
+              && fwrite(head.data(), 1, head.size(), out->file) == head.size();
+    ok = fflush(out->file) == 0 && ok;
+    ok = fclose(out->file) == 0 && ok;
+    out->file = nullptr;
+    if (ok && SysFileRename(TempName, target) != 0)
         ok = false;
     if (!ok) {
-        SysFileRemove(temp);
-        fprintf(stderr, "zal --nodes: error writing \"%s\"\n", target);
+        RemoveTemp();
+        if (big)
+            fprintf(stderr, "zal --nodes: \"%s\" would be larger than 2 GB\n",
+                    target);
+        else
+            fprintf(stderr, "zal --nodes: error writing \"%s\"\n", target);
     }
+    TempName[0] = '\0';
     return ok;
 }
 
@@ -440,14 +534,21 @@ int NodesCommand(int argc, char *argv[])
             __atomic_store_n(&l.done, true, __ATOMIC_RELEASE);
         }
     };
+    const char *target = o.out != nullptr ? o.out : o.in;
+    Output out;
+    if (!OpenOutput(target, &out))
+        return StatusFailed;
+    std::vector<bool> inside = InLevels(dir, levels);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; t++)
         pool.emplace_back(worker);
+    /* The rest of the file goes out while the levels are built. */
+    WriteOutside(&out, bytes, dir, inside);
     size_t reported = 0;
     while (reported < work.size()) {
         WadLevel &l = levels[work[reported]];
         if (!__atomic_load_n(&l.done, __ATOMIC_ACQUIRE)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
         Report(dir, l, o.quiet);
@@ -462,17 +563,7 @@ int NodesCommand(int argc, char *argv[])
         (levels[k].rebuilt ? rebuilt : refused)++;
     if (refused > 0)
         status = StatusRefused;
-    const char *target = o.out != nullptr ? o.out : o.in;
-    std::string head, tail;
-    uint64_t total = 0;
-    std::vector<Piece> file = Assemble(bytes, dir, levels, &head, &tail, &total);
-    /* Directory offsets are 32-bit. */
-    if (total > (uint64_t)INT32_MAX) {
-        fprintf(stderr, "zal --nodes: \"%s\" would be larger than 2 GB\n",
-                target);
-        return StatusFailed;
-    }
-    if (!WriteAtomically(target, file))
+    if (!FinishOutput(&out, target, bytes, dir, levels, inside))
         return StatusFailed;
     double secs = std::chrono::duration<double>(
                       std::chrono::steady_clock::now() - start).count();
