@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <dirent.h>
 #include <sys/stat.h>
 
 using namespace screencheck;
@@ -170,6 +172,20 @@ struct Room {
     }
 };
 
+/* The names in a folder. */
+std::vector<std::string> FilesIn(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<Lump> Join(std::vector<std::vector<Lump>> parts)
 {
     std::vector<Lump> all;
@@ -286,6 +302,8 @@ TEST_F(NodesCommandFiles, BadFilesWriteNothing)
         RunResult inplace = Nodes({ "IN.WAD" }, dir);
         EXPECT_EQ(inplace.status, 5);
         EXPECT_EQ(ReadFileBytes(dir + "/IN.WAD"), c.bytes);
+        /* No temporary file is left behind. */
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{ "IN.WAD" });
     }
 
     RunResult none = Nodes({ "NOSUCH.WAD" }, dir);
@@ -300,6 +318,15 @@ TEST_F(NodesCommandFiles, BadFilesWriteNothing)
     EXPECT_NE(unwritable.err.find("cannot write \"NO/SUCH/OUT.WAD\""),
               std::string::npos) << unwritable.err;
     EXPECT_EQ(ReadFileBytes(dir + "/IN.WAD"), good);
+    /* An output name that is a folder: the file is written beside it and
+       the rename fails; nothing stays. */
+    mkdir((dir + "/FOLDER.WAD").c_str(), 0755);
+    WriteFileBytes(dir + "/FOLDER.WAD/KEEP", "x");
+    RunResult folder = Nodes({ "IN.WAD", "-o", "FOLDER.WAD" }, dir);
+    EXPECT_EQ(folder.status, 5);
+    EXPECT_NE(folder.err.find("error writing \"FOLDER.WAD\""),
+              std::string::npos) << folder.err;
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{ "FOLDER.WAD", "IN.WAD" }));
 
     /* Arguments it cannot take. */
     for (std::vector<std::string> args :
