@@ -5,11 +5,11 @@
  * Every level of the file (or those named) is loaded and rebuilt exactly
  * as the editor's save with a rebuild writes it; every other entry is
  * copied byte for byte, in its order.  Levels are built on several threads,
- * each with its own load and build records, and the output is written only
- * once every level is done, beside its target and renamed into place: the
- * bytes are the same whatever the number of threads, and a run that fails
- * leaves no file behind.  Nothing is read from a configuration and nothing
- * is asked.
+ * each with its own load and build records.  The output goes to a new file
+ * beside its target while they are built and is renamed into place only
+ * once every level is done: the bytes are the same whatever the number of
+ * threads, and a run that fails leaves no file behind.  Nothing is read
+ * from a configuration and nothing is asked.
  */
 #include "shell/shell.h"
 #include "zal.h"
@@ -70,7 +70,6 @@ struct WadLevel {
     size_t  end;            /* one past its last entry */
     bool    wanted;
     /* Filled by the build. */
-    bool    done;
     bool    rebuilt;
     char    why[512];
     double  ms;
@@ -523,6 +522,9 @@ int NodesCommand(int argc, char *argv[])
     /* Each thread takes the next level not yet taken; the lines come out
        in the file's order as soon as the levels before are done. */
     std::atomic<size_t> taken(0);
+    std::vector<std::atomic<bool>> done(levels.size());
+    for (std::atomic<bool> &d : done)
+        d.store(false);
     auto worker = [&]() {
         for (size_t k; (k = taken.fetch_add(1)) < order.size();) {
             WadLevel &l = levels[order[k]];
@@ -530,8 +532,7 @@ int NodesCommand(int argc, char *argv[])
             l.rebuilt = BuildLevel(bytes, dir, &l);
             l.ms = std::chrono::duration<double, std::milli>(
                        std::chrono::steady_clock::now() - t0).count();
-            std::atomic_thread_fence(std::memory_order_release);
-            __atomic_store_n(&l.done, true, __ATOMIC_RELEASE);
+            done[order[k]].store(true, std::memory_order_release);
         }
     };
     const char *target = o.out != nullptr ? o.out : o.in;
@@ -547,7 +548,7 @@ int NodesCommand(int argc, char *argv[])
     size_t reported = 0;
     while (reported < work.size()) {
         WadLevel &l = levels[work[reported]];
-        if (!__atomic_load_n(&l.done, __ATOMIC_ACQUIRE)) {
+        if (!done[work[reported]].load(std::memory_order_acquire)) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
