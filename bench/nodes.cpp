@@ -40,15 +40,6 @@ static double Now(void)
         .count();
 }
 
-static void FreeTree(Node *node)
-{
-    if (node == nullptr)
-        return;
-    FreeTree(node->right_node);
-    FreeTree(node->left_node);
-    FreeMemory(node);
-}
-
 /* Milliseconds of the node build and of everything rebuilt; -1 when the
    build was refused. */
 struct BuildTimes {
@@ -78,19 +69,11 @@ static BuildTimes TimeBuild(void)
     benchmark::DoNotOptimize(reject);
     FreeFarMemory(reject);
     FreeFarMemory(blockmap);
-    FreeTree(root);
-    while (Segs) {
-        Seg *next = Segs->next;
-        FreeMemory(Segs);
-        Segs = next;
-    }
-    while (SSectors) {
-        SSector *next = SSectors->next;
-        FreeMemory(SSectors);
-        SSectors = next;
-    }
-    LastSeg = nullptr;
-    LastSSector = nullptr;
+    FreeNodeTree(root);
+    FreeSegList(Segs);
+    FreeSSectorList(SSectors);
+    Segs = LastSeg = nullptr;
+    SSectors = LastSSector = nullptr;
     NumSegs = NumSSectors = 0;
     ForgetSelection(&errld);
     ObjectsNeeded(KIND_VERTEX, 0);

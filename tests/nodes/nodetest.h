@@ -79,31 +79,14 @@ inline BuiltEntries Entries(Node *root)
     return e;
 }
 
-inline void FreeTree(Node *node)
-{
-    if (node == nullptr)
-        return;
-    FreeTree(node->right_node);
-    FreeTree(node->left_node);
-    FreeMemory(node);
-}
-
 /* Frees what a build made and takes the split Vertices off the level. */
 inline void ForgetBuild(Node *root, int16_t vertices_before)
 {
-    FreeTree(root);
-    while (Segs) {
-        Seg *n = Segs->next;
-        FreeMemory(Segs);
-        Segs = n;
-    }
-    while (SSectors) {
-        SSector *n = SSectors->next;
-        FreeMemory(SSectors);
-        SSectors = n;
-    }
-    LastSeg = nullptr;
-    LastSSector = nullptr;
+    FreeNodeTree(root);
+    FreeSegList(Segs);
+    FreeSSectorList(SSectors);
+    Segs = LastSeg = nullptr;
+    SSectors = LastSSector = nullptr;
     NumSegs = NumSSectors = 0;
     ObjectsNeeded(KIND_VERTEX, 0);
     if (NumVertexes > vertices_before) {
