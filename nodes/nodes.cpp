@@ -17,6 +17,7 @@
  * side tests compare 32-bit products and never subtract them.
  */
 #include "nodes/nodes.h"
+#include "nodes/nodes_testing.h"
 #include "zal.h"
 #include "diagnostics/diagnostics.h"
 #include "display/gfx.h"
@@ -24,9 +25,12 @@
 #include "objects/objects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <new>
+#include <thread>
 #include <vector>
 
 /* The chains a build leaves, for the saver to write and free. */
@@ -1017,6 +1021,245 @@ static int BuildChild(Node *node, int side, Seg *list, int unsplittable,
 }
 
 /*
+ * Forking.  The left side of a big list is built on a thread to spare, in
+ * a record of its own that starts from the parent's state: its Vertices
+ * (copied), its counts, the Sectors of the sides (shared, read only).  When
+ * the right side is done, the left's split Vertices, Segs, SSectors and
+ * suspicious LineDefs are joined in as the single thread would have made
+ * them after the right's: numbered on from the right's, in the same
+ * order.  Any failure, or counts past the limits once joined, stops the
+ * build; the caller then builds again on one thread, which stops where and
+ * why the single thread does.
+ */
+struct ForkedSide {
+    NodeBuild   sub;
+    Seg        *list;
+    int         unsplittable;
+    int32_t     depth;
+    int32_t     baseverts;      /* the parent's Vertices at the fork */
+    int32_t     basesegs, basenodes;
+    Node       *root;
+    std::thread thread;
+};
+
+/* Lists shorter than this are built in place: a thread costs more. */
+static const int32_t DefaultForkMinSegs = 1500;
+static const int32_t ForkMaxDepth = 8;
+static std::atomic<int32_t> ForkMinSegs(DefaultForkMinSegs);
+static std::atomic<int> ForkJoinsFail(0);
+
+void SetForkThreshold(int32_t segs)
+{
+    ForkMinSegs = segs > 0 ? segs : DefaultForkMinSegs;
+}
+
+void SetForkJoinsFail(int fail)
+{
+    ForkJoinsFail = fail;
+}
+
+static void RunFork(ForkedSide *f)
+{
+    B = &f->sub;
+    f->root = DivideSegList(f->list, f->unsplittable, f->depth + 1);
+    B = nullptr;
+}
+
+static ForkedSide *MayFork(Seg *list, int unsplittable, int32_t depth)
+{
+    if (B->spare == nullptr || depth > ForkMaxDepth)
+        return nullptr;
+    int32_t n = 0, least = ForkMinSegs;
+    for (Seg *s = list; s && n < least; s = s->next)
+        n++;
+    if (n < least || !NeedFurtherDivision(list))
+        return nullptr;
+    int left = __atomic_load_n(B->spare, __ATOMIC_RELAXED);
+    do {
+        if (left <= 0)
+            return nullptr;
+    } while (!__atomic_compare_exchange_n(B->spare, &left, left - 1, false,
+                                          __ATOMIC_ACQ_REL, __ATOMIC_RELAXED));
+    ForkedSide *f = new (std::nothrow) ForkedSide();
+    Vertex *verts = f ? (Vertex *)TryGetFarMemory(
+                            (uint32_t)(B->capverts * sizeof(Vertex))) : nullptr;
+    if (f == nullptr || verts == nullptr) {
+        delete f;
+        __atomic_fetch_add(B->spare, 1, __ATOMIC_ACQ_REL);
+        return nullptr;
+    }
+    NodeBuild &sub = f->sub;
+    memset(&sub, 0, sizeof sub);
+    sub.linedefs = B->linedefs;
+    sub.sidedefs = B->sidedefs;
+    sub.vertexes = B->vertexes;
+    sub.numlinedefs = B->numlinedefs;
+    sub.numsidedefs = B->numsidedefs;
+    sub.numvertexes = B->numvertexes;
+    sub.spare = B->spare;
+    memcpy(verts, B->verts, (size_t)B->numverts * sizeof(Vertex));
+    sub.verts = verts;
+    sub.numverts = B->numverts;
+    sub.capverts = B->capverts;
+    sub.levelverts = B->levelverts;
+    sub.sidesector = B->sidesector;
+    sub.shared_sides = 1;
+    sub.suspect = (uint8_t *)TryGetFarMemory((uint32_t)(B->numlinedefs + 1));
+    if (sub.suspect != nullptr)
+        memcpy(sub.suspect, B->suspect, (size_t)B->numlinedefs + 1);
+    sub.numsegs = B->numsegs;
+    sub.numnodes = B->numnodes;
+    sub.active = 1;
+    f->list = list;
+    f->unsplittable = unsplittable;
+    f->depth = depth;
+    f->baseverts = B->numverts;
+    f->basesegs = B->numsegs;
+    f->basenodes = B->numnodes;
+    f->root = nullptr;
+    NodeBuild *outer = B;
+    B = &sub;
+    int ok = sub.suspect != nullptr && AllocScratch(outer->capsegs);
+    B = outer;
+    if (!ok) {
+        FreeFarMemory(sub.suspect);
+        FreeFarMemory(sub.verts);
+        FreeFarMemory(sub.seg);
+        FreeFarMemory(sub.kc);
+        delete f;
+        __atomic_fetch_add(B->spare, 1, __ATOMIC_ACQ_REL);
+        return nullptr;
+    }
+    try {
+        f->thread = std::thread(RunFork, f);
+    } catch (...) {
+        /* No thread: the left side is built here after all. */
+        RunFork(f);
+        B = outer;
+    }
+    outer->forked = 1;
+    return f;
+}
+
+/* Renumbers the leaf words of the tree by offset. */
+static int ShiftLeaves(Node *node, int32_t offset)
+{
+    if (node == nullptr)
+        return 1;
+    for (int side = 0; side < 2; side++) {
+        Node *child = side ? node->left_node : node->right_node;
+        int16_t *word = side ? &node->left_child : &node->right_child;
+        if (child != nullptr) {
+            if (!ShiftLeaves(child, offset))
+                return 0;
+            continue;
+        }
+        int32_t n = ((uint16_t)*word & 0x7FFF) + offset;
+        if (n > MaxCount)
+            return 0;
+        *word = (int16_t)(uint16_t)(n | SSECTOR_BIT);
+    }
+    return 1;
+}
+
+/* Waits for the left side and joins it into the build as its left child;
+   0 after a failure on either side (everything of the fork freed). */
+static int JoinFork(ForkedSide *f, Node *node)
+{
+    if (f->thread.joinable())
+        f->thread.join();
+    __atomic_fetch_add(B->spare, 1, __ATOMIC_ACQ_REL);
+    NodeBuild &sub = f->sub;
+    int ok = f->root != nullptr && B->failure.reason[0] == '\0'
+             && !ForkJoinsFail;
+    int32_t added = sub.numverts - f->baseverts;
+    int32_t right = B->numverts - f->baseverts;
+    if (ok && B->numverts + added > MaxCount)
+        ok = 0;
+    if (ok && B->numverts + added > B->capverts) {
+        int32_t cap = B->numverts + added;
+        Vertex *block = (Vertex *)TryGetFarMemory((uint32_t)(cap * sizeof(Vertex)));
+        if (block == nullptr)
+            ok = 0;
+        else {
+            memcpy(block, B->verts, (size_t)B->numverts * sizeof(Vertex));
+            FreeFarMemory(B->verts);
+            B->verts = block;
+            B->capverts = cap;
+        }
+    }
+    if (ok && !ShiftLeaves(f->root, B->nssectors))
+        ok = 0;
+    if (ok && (B->numsegs + (sub.numsegs - f->basesegs) > MaxCount
+               || B->numnodes + (sub.numnodes - f->basenodes) > MaxCount
+               || B->nssectors + sub.nssectors > MaxCount
+               || B->nsegs + sub.nsegs > MaxCount))
+        ok = 0;
+    if (ok) {
+        memcpy(B->verts + B->numverts, sub.verts + f->baseverts,
+               (size_t)added * sizeof(Vertex));
+        B->numverts += added;
+        for (Seg *s = sub.segs; s; s = s->next) {
+            if (s->start_vertex >= f->baseverts)
+                s->start_vertex = (int16_t)(s->start_vertex + right);
+            if (s->end_vertex >= f->baseverts)
+                s->end_vertex = (int16_t)(s->end_vertex + right);
+        }
+        for (SSector *ss = sub.ssectors; ss; ss = ss->next)
+            ss->first_seg = (int16_t)(ss->first_seg + B->nsegs);
+        if (sub.segs != nullptr) {
+            if (B->lastseg)
+                B->lastseg->next = sub.segs;
+            else
+                B->segs = sub.segs;
+            B->lastseg = sub.lastseg;
+        }
+        if (sub.ssectors != nullptr) {
+            if (B->lastssector)
+                B->lastssector->next = sub.ssectors;
+            else
+                B->ssectors = sub.ssectors;
+            B->lastssector = sub.lastssector;
+        }
+        B->nsegs = (int16_t)(B->nsegs + sub.nsegs);
+        B->nssectors = (int16_t)(B->nssectors + sub.nssectors);
+        B->numsegs += sub.numsegs - f->basesegs;
+        B->numnodes += sub.numnodes - f->basenodes;
+        /* The left's doubts in the order it found them, after the right's. */
+        std::vector<int16_t> found;
+        for (SelectionListRec *r = sub.suspects; r; r = r->next)
+            found.push_back(r->objnum);
+        for (size_t k = found.size(); k-- > 0;)
+            if (!B->suspect[found[k]]) {
+                B->suspect[found[k]] = 1;
+                SelectObject(&B->suspects, found[k]);
+            }
+        node->left_node = f->root;
+        node->left_child = 0;
+        sub.segs = sub.lastseg = nullptr;
+        sub.ssectors = sub.lastssector = nullptr;
+        f->root = nullptr;
+    } else if (B->failure.reason[0] == '\0') {
+        snprintf(B->failure.reason, sizeof B->failure.reason, "%s",
+                 sub.failure.reason[0] ? sub.failure.reason
+                                       : "the nodes pass the file's limits");
+        B->failure.linedef = sub.failure.linedef;
+    }
+    FreeNodeTree(f->root);
+    FreeSegList(sub.segs);
+    FreeSSectorList(sub.ssectors);
+    ForgetSelection(&sub.suspects);
+    NodeBuild *outer = B;
+    B = &sub;
+    FreeScratch();
+    B = outer;
+    FreeFarMemory(sub.suspect);
+    FreeFarMemory(sub.verts);
+    delete f;
+    return ok;
+}
+
+/*
  * One partition step and the recursion below it.  The list is taken over:
  * on failure (NULL, NodesFailure filled) every Seg not yet in the Segs
  * chain and every Node made here is freed.  unsplittable says that no
@@ -1128,12 +1371,25 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
 
     /* The right side is finished before the left is looked at: that is
        the order of the SSectors and of the Segs chain.  Each child takes
-       its list over. */
+       its list over.  A big left side may be built meanwhile on a thread
+       to spare, and joined as if it had been built after the right. */
     Seg *right = rhead, *left = lhead;
     rhead = nullptr;
-    if (!BuildChild(node, 1, right, unsplittable, depth))
-        return failed();
     lhead = nullptr;
+    ForkedSide *fork = MayFork(left, unsplittable, depth);
+    if (!BuildChild(node, 1, right, unsplittable, depth)) {
+        if (fork != nullptr)
+            JoinFork(fork, node);
+        else
+            FreeSegList(left);
+        return failed();
+    }
+    if (fork != nullptr) {
+        if (!JoinFork(fork, node))
+            return failed();
+        WidenByChild(&node->left_box, node->left_node);
+        return node;
+    }
     if (!BuildChild(node, 2, left, unsplittable, depth))
         return failed();
     return node;
@@ -1146,7 +1402,8 @@ static void EndBuild(NodeBuild *b)
     B = b;
     FreeScratch();
     B = outer;
-    FreeFarMemory(b->sidesector);
+    if (!b->shared_sides)
+        FreeFarMemory(b->sidesector);
     FreeFarMemory(b->suspect);
     b->sidesector = nullptr;
     b->suspect = nullptr;

@@ -20,6 +20,8 @@ struct NodeBuild {
     int16_t  numlinedefs, numsidedefs, numvertexes;
     int      level;             /* the input is the editor's level, swappable */
     int      show;              /* the counters and meter are drawn */
+    int     *spare;             /* threads the build may take (atomic), or
+                                   NULL: one thread */
     /* Output. */
     Seg     *segs, *lastseg;    /* the Segs chain, leaf by leaf */
     int16_t  nsegs;
@@ -34,6 +36,8 @@ struct NodeBuild {
     NodeBuildFailure failure;   /* why the build stopped; empty otherwise */
     /* The builder's own. */
     int      active;
+    int      forked;            /* some side was built on another thread */
+    int      shared_sides;      /* sidesector belongs to another record */
     int32_t  capverts, levelverts;
     int16_t *sidesector;        /* 2 per LineDef: the Sector of each side */
     uint8_t *suspect;           /* 1 per LineDef: in suspects */

@@ -976,7 +976,7 @@ static std::string EncodeArray(int k, const void *array, int32_t count)
 }
 
 int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
-                 size_t size)
+                 size_t size, int *spare)
 {
     enum { A_THINGS, A_LINEDEFS, A_SIDEDEFS, A_VERTEXES, A_SECTORS };
     const LineDef *lines = (const LineDef *)in.array[A_LINEDEFS];
@@ -1009,11 +1009,29 @@ int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
     b.numsidedefs = in.count[A_SIDEDEFS];
     b.vertexes = verts;
     b.numvertexes = nvx;
+    b.spare = spare;
     int ok = 0;
     Seg *first = CreateFirstSegListOf(&b);
     for (SelectionListRec *r = b.skipped; r; r = r->next)
         out->skipped.insert(out->skipped.begin(), r->objnum);
     Node *root = first ? CreateNodesOf(&b, first) : nullptr;
+    out->forked = b.forked != 0;
+    if (root == nullptr && b.forked) {
+        /* Stopped with sides built apart: once more on one thread, which
+           stops where and why it must. */
+        NodeBuild again;
+        memset(&again, 0, sizeof again);
+        again.linedefs = b.linedefs;
+        again.numlinedefs = b.numlinedefs;
+        again.sidedefs = b.sidedefs;
+        again.numsidedefs = b.numsidedefs;
+        again.vertexes = b.vertexes;
+        again.numvertexes = b.numvertexes;
+        ForgetNodeBuild(&b);
+        b = again;
+        first = CreateFirstSegListOf(&b);
+        root = first ? CreateNodesOf(&b, first) : nullptr;
+    }
     int32_t segs = 0, ssectors = 0, nodes = CountNodes(root);
     for (Seg *s = b.segs; s; s = s->next)
         segs++;

@@ -54,14 +54,17 @@ struct RebuiltLevel {
     int32_t blockmap_last_offset;           /* the largest block offset */
     std::vector<int16_t> skipped;           /* LineDefs without length */
     std::vector<int16_t> suspects;          /* LineDefs no line split */
+    bool forked = false;                    /* sides were built apart */
 };
 /*
  * Builds the ten entries of a level loaded by DecodeLevelRecords exactly
  * as SaveLevelData writes them when it rebuilds: 1, or 0 with the save's
  * reason for refusing in why.  Touches no global of the level and draws
- * nothing: levels may be rebuilt on several threads at once.
+ * nothing: levels may be rebuilt on several threads at once.  spare, when
+ * not NULL, counts the threads to spare (taken and given back atomically),
+ * which the builder may use for big levels; the bytes are the same.
  */
 int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
-                 size_t size);
+                 size_t size, int *spare = nullptr);
 
 #endif /* ZAL_SAVE_SAVE_H */

@@ -166,7 +166,7 @@ std::vector<WadLevel> FindLevels(const std::vector<Entry> &dir)
 
 /* Loads and rebuilds one level from the file's bytes; false with why. */
 bool BuildLevel(const Bytes &bytes, const std::vector<Entry> &dir,
-                WadLevel *l)
+                WadLevel *l, int *spare)
 {
     const char *marker = dir[l->marker].name.c_str();
     const uint8_t *data[LEVEL_ARRAYS];
@@ -187,7 +187,8 @@ bool BuildLevel(const Bytes &bytes, const std::vector<Entry> &dir,
     if (!DecodeLevelRecords(marker, data, sizes, &records, l->why,
                             sizeof l->why))
         return false;
-    bool ok = RebuildLevel(records, &l->result, l->why, sizeof l->why) != 0;
+    bool ok = RebuildLevel(records, &l->result, l->why, sizeof l->why,
+                           spare) != 0;
     ForgetLevelRecords(&records);
     return ok;
 }
@@ -494,11 +495,12 @@ int NodesCommand(int argc, char *argv[])
         }
     }
 
-    int threads = o.threads;
-    if (threads <= 0)
-        threads = (int)std::thread::hardware_concurrency();
-    if (threads <= 0)
-        threads = 1;
+    int cores = o.threads;
+    if (cores <= 0)
+        cores = (int)std::thread::hardware_concurrency();
+    if (cores <= 0)
+        cores = 1;
+    int threads = cores;
     std::vector<size_t> work;
     for (size_t i = 0; i < levels.size(); i++)
         if (levels[i].wanted)
@@ -525,15 +527,19 @@ int NodesCommand(int argc, char *argv[])
     std::vector<std::atomic<bool>> done(levels.size());
     for (std::atomic<bool> &d : done)
         d.store(false);
+    /* Threads not building a level of their own may help with the sides
+       of a big one, so that the last levels do not run on one core. */
+    int spare = cores - threads;
     auto worker = [&]() {
         for (size_t k; (k = taken.fetch_add(1)) < order.size();) {
             WadLevel &l = levels[order[k]];
             auto t0 = std::chrono::steady_clock::now();
-            l.rebuilt = BuildLevel(bytes, dir, &l);
+            l.rebuilt = BuildLevel(bytes, dir, &l, cores > 1 ? &spare : nullptr);
             l.ms = std::chrono::duration<double, std::milli>(
                        std::chrono::steady_clock::now() - t0).count();
             done[order[k]].store(true, std::memory_order_release);
         }
+        __atomic_fetch_add(&spare, 1, __ATOMIC_ACQ_REL);
     };
     const char *target = o.out != nullptr ? o.out : o.in;
     Output out;
