@@ -117,7 +117,13 @@ TEST_P(NodesCommand, EveryLevelIsTheEditorsSaveOnAnyNumberOfThreads)
     EXPECT_TRUE(outside(in) == outside(out));
 
     UseMainWad(iwad);
-    for (const std::string &level : levels) {
+    /* Swapping before every allocation makes each save take seconds: that
+       mode checks a few levels, the ordinary runs every one. */
+    size_t step = SwapAlways ? levels.size() / 3 : 1;
+    if (SwapAlways)
+        printf("ZAL_SWAP_ALWAYS=1: every %zu-th level compared\n", step);
+    for (size_t i = 0; i < levels.size(); i += step) {
+        const std::string &level = levels[i];
         SCOPED_TRACE(level);
         int16_t episode, mission;
         ASSERT_TRUE(ParseLevelName(level.c_str(), &episode, &mission));
