@@ -74,7 +74,7 @@ std::map<std::string, Counts> LevelCounts(const std::string &path)
     std::string level;
     for (int32_t i = 0; i < n && dir + 16LL * (i + 1) <= (int64_t)b.size(); i++) {
         size_t at = (size_t)dir + 16 * (size_t)i;
-        std::string name(b.data() + at + 8, strnlen(b.data() + at + 8, 8));
+        std::string name = b.substr(at + 8, strnlen(b.data() + at + 8, 8));
         int32_t size = Le32(b, at + 4);
         if ((name.size() == 4 && name[0] == 'E' && name[2] == 'M')
             || (name.size() == 5 && name.compare(0, 3, "MAP") == 0))
