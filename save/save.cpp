@@ -1037,7 +1037,8 @@ int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
         segs++;
     for (SSector *s = b.ssectors; s; s = s->next)
         ssectors++;
-    if (root == nullptr) {
+    /* No Node and no failure is a convex level: one SSector, empty NODES. */
+    if (root == nullptr && (first == nullptr || b.failure.reason[0] != '\0')) {
         if (first != nullptr && b.failure.linedef >= 0
             && strchr(b.failure.reason, '#') == nullptr)
             snprintf(why, size, "%s (LineDef #%d)", b.failure.reason,
