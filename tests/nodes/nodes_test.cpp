@@ -440,12 +440,14 @@ TEST_F(NodesTest, LineDefOfNoLengthGetsNoSegAndIsNamed)
         AddVertex(64, 64);
         AddVertex(64, 64);
         AddWall(4, same ? 4 : 5, 0);  /* LineDef 4 */
+        /* The square left is convex: one SSector and no Node. */
         Node *root = RunBuild();
-        ASSERT_NE(root, nullptr) << NodesFailure.reason;
-        EXPECT_EQ(NodesFailure.reason[0], '\0');
+        EXPECT_EQ(root, nullptr);
+        EXPECT_EQ(NodesFailure.reason[0], '\0') << NodesFailure.reason;
         for (Seg *s = Segs; s; s = s->next)
             EXPECT_NE(s->linedef, 4);
         EXPECT_EQ(NumSegs, 4);
+        EXPECT_EQ(NumSSectors, 1);
         /* Named first, before whatever the build finds. */
         ASSERT_FALSE(Items(errld).empty());
         EXPECT_EQ(Items(errld).back(), 4);
@@ -762,7 +764,7 @@ TEST_F(NodesTest, RandomLevelsMatchThePlainBuilder)
     auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(rng);
     };
-    int failures = 0, builds = 0;
+    int failures = 0, builds = 0, leaves = 0;
     for (int round = 0; round < 120; round++) {
         SCOPED_TRACE(round);
         ClearLevel();
@@ -777,6 +779,12 @@ TEST_F(NodesTest, RandomLevelsMatchThePlainBuilder)
         for (int v = 0; v < vertices; v++)
             AddVertex(pick(-range, range) * grid, pick(-range, range) * grid);
         int linedefs = pick(1, 60);
+        /* Now and then a convex room, which is one SSector without Nodes. */
+        if (round % 12 == 0) {
+            AddSquare(pick(-range, range) * grid, pick(-range, range) * grid,
+                      64 * pick(1, 4), 0);
+            linedefs = 0;
+        }
         for (int l = 0; l < linedefs; l++) {
             int a = pick(0, vertices - 1), b = pick(0, vertices - 1);
             if (a == b)
@@ -798,6 +806,8 @@ TEST_F(NodesTest, RandomLevelsMatchThePlainBuilder)
         for (SelectionListRec *r = errld; r; r = r->next)
             suspicious += std::to_string(r->objnum) + " ";
         EXPECT_EQ(suspicious, ref.suspicious);
+        if (root == nullptr && !failed)
+            leaves++;
         if (!failed) {
             builds++;
             BuiltEntries got = Entries(root);
@@ -811,9 +821,10 @@ TEST_F(NodesTest, RandomLevelsMatchThePlainBuilder)
         }
         ForgetBuild(root, before);
     }
-    /* Both outcomes were tried. */
-    EXPECT_GT(builds, 10);
-    EXPECT_GT(failures, 0);
+    /* A tree, and the other outcomes: a refusal, or (now that a convex
+       list is one SSector, and a LineDef of no length no Seg) a leaf. */
+    EXPECT_GT(builds - leaves, 10);
+    EXPECT_GT(failures + leaves, 0);
 }
 
 } // namespace
