@@ -38,13 +38,13 @@ static int IsSky(const char name[8])
     return strncmp(name, "F_SKY1", 8) == 0;
 }
 
-void CheckLevel(int16_t x0, int16_t y0)
+int CheckLevel(int16_t x0, int16_t y0)
 {
     switch (DisplayMenu(x0, y0, x0 == -1 ? "Check level consistency" : nullptr,
                         "Number of objects", "Check if all Sectors are closed",
                         "Check all cross-references",
                         "Check for missing textures", "Check texture names",
-                        nullptr)) {
+                        "Check vanilla limits", nullptr)) {
     case 1:
         Statistics(-1, -1);
         break;
@@ -60,7 +60,11 @@ void CheckLevel(int16_t x0, int16_t y0)
     case 5:
         CheckTextureNames();
         break;
+    case 6:
+        /* The sweep shows its result on the editor's map. */
+        return CHECK_VANILLA_LIMITS;
     }
+    return 0;
 }
 
 /* Faults shown so far: a check that shows none says so when it ends. */

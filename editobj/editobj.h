@@ -54,8 +54,11 @@ double DegreesToRadians(int16_t degrees);
  * editobj/checks.cpp.  Each check stops at the first fault the user asks
  * to see (Esc), which GoToObject then shows; every fault is logged.
  */
-/* The menu of the checks and the statistics. */
-void CheckLevel(int16_t x0, int16_t y0);
+/* The menu of the checks and the statistics; runs the one chosen, except
+   the vanilla limits check, which it leaves to the editor by returning
+   CHECK_VANILLA_LIMITS (else 0). */
+#define CHECK_VANILLA_LIMITS 6
+int  CheckLevel(int16_t x0, int16_t y0);
 /* Shows one fault (prompt2 may be NULL); 1 when the user pressed Esc. */
 int  CheckFailed(int16_t x0, int16_t y0, const char *prompt1,
                  const char *prompt2, int fatal);

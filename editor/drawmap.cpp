@@ -238,6 +238,8 @@ void DrawMap(int16_t editmode, int16_t grid)
     if (editmode == KIND_VERTEX)
         DrawVertexCrosses();
     DrawThings(editmode);
+    if (editmode == KIND_SECTOR)
+        DrawLimitsOverlay();
     DrawMenuBar();
     if (InfoShown)
         DrawInfoBar(editmode, grid);

@@ -386,9 +386,12 @@ static void ObjectsMenu(EditorState *st)
     StandardObject(st, 282, 19);
 }
 
-static void CheckMenu(EditorState *)
+static void LimitsCommand(EditorState *st);
+
+static void CheckMenu(EditorState *st)
 {
-    CheckLevel(354, 19);
+    if (CheckLevel(354, 19) == CHECK_VANILLA_LIMITS)
+        LimitsCommand(st);
 }
 
 #define MENU_ITEMS(a) a, sizeof a / sizeof a[0]
@@ -857,17 +860,55 @@ static void KeyTestPlay(EditorState *st) { TestPlay(st->episode, st->mission); }
 static void KeyPreferences(EditorState *) { Preferences(-1, -1); }
 static void KeyMisc(EditorState *st) { MiscCommand(st, 0); }
 static void KeyStandardObject(EditorState *st) { StandardObject(st, -1, -1); }
-static void KeyCheck(EditorState *) { CheckLevel(-1, -1); }
+static void KeyCheck(EditorState *st)
+{
+    if (CheckLevel(-1, -1) == CHECK_VANILLA_LIMITS)
+        LimitsCommand(st);
+}
+
+/* The vanilla limits check; its points show over the Sectors mode. */
+static void LimitsCommand(EditorState *st)
+{
+    if (CheckVanillaLimits(st->episode, st->mission, st->mode, st->grid)
+        && st->mode != KIND_SECTOR)
+        ChangeMode(st, KIND_SECTOR);
+    st->redraw = 1;
+}
+
+/* To the worst view of the limits check, in Sectors mode. */
+static void LimitsJump(EditorState *st)
+{
+    int16_t x, y;
+    uint32_t angle;
+    if (!LimitsWorstView(&x, &y, &angle)) {
+        Beep();
+        return;
+    }
+    if (st->mode != KIND_SECTOR)
+        ChangeMode(st, KIND_SECTOR);
+    CenterMapAroundCoords(x, y);
+    MovePointer(ScrCenterX, ScrCenterY);
+}
 static void KeyInfoBar(EditorState *) { InfoShown = !InfoShown; }
 
 /*
  * The 3D Preview: on the current Thing facing its angle in Things mode,
- * else at the pointer facing north; the map comes back centred where the
- * walk ended.
+ * on a point of the vanilla limits check facing its worst view in Sectors
+ * mode, else at the pointer facing north; the map comes back centred
+ * where the walk ended.
  */
 static void OpenPreview(EditorState *st)
 {
     int16_t x = MapX(PointerX), y = MapY(PointerY), angle = 90;
+    int16_t lx, ly;
+    uint32_t la;
+    if (st->mode == KIND_SECTOR && LimitsViewNear(x, y, &lx, &ly, &la)) {
+        int16_t endx, endy;
+        if (RunPreviewFacing(lx, ly, la, &endx, &endy))
+            CenterMapAroundCoords(endx, endy);
+        st->redraw = 1;
+        return;
+    }
     if (st->mode == KIND_THING && st->cur >= 0) {
         ObjectsNeeded(KIND_THING, 0);
         if (st->cur < NumThings) {
@@ -1020,6 +1061,7 @@ static const EditorKey EditorKeys[] = {
     { MATCH_FKEY,  PCKEY_F10,       "F10",       nullptr,        KeyCheck,          true },
     { MATCH_CHAR,  'I',             "I",         nullptr,        KeyInfoBar,        true },
     { MATCH_CHAR,  '3',             "3",         nullptr,        OpenPreview,       false },
+    { MATCH_CHAR,  'X',             "X",         nullptr,        LimitsJump,        true },
     { MATCH_CHAR,  '+',             "+",         CanZoomIn,      KeyZoomIn,         false },
     { MATCH_CHAR,  '=',             "=",         CanZoomIn,      KeyZoomIn,         false },
     { MATCH_CHAR,  '-',             "-",         CanZoomOut,     KeyZoomOut,        false },
@@ -1464,6 +1506,7 @@ void EditorLoop(int16_t episode, int16_t mission)
 
     MadeChanges = 0;
     MadeMapChanges = 0;
+    ForgetLimits();
     UndoReset();
     AutoSaveStart();
     PostBriefNotice("%s", "");         /* none left from an earlier run */
@@ -1493,6 +1536,7 @@ void EditorLoop(int16_t episode, int16_t mission)
             SysWaitForInput(IDLE_WAIT_MS);
     }
     ForgetSelection(&st.sel);
+    ForgetLimits();
     UndoReset();
     AutoSaveEnd();
     if (UseMouse)

@@ -92,4 +92,66 @@ unsigned long UndoGeneration(void);
 size_t UndoBytesKept(void);
 int  UndoStepsKept(int redo);
 
+
+/*
+ * editor/limits.cpp: the vanilla limits check.  The renderer's fixed
+ * tables counted from every 32 map units of the Sectors the player fits
+ * in (floor to ceiling at least 56), 16 views a point, and the file's own
+ * limits; the result stays on the map (Sectors mode) until the level
+ * changes.
+ */
+enum { VIEW_VISPLANES, VIEW_DRAWSEGS, VIEW_VISSPRITES, VIEW_SOLIDSEGS, NUM_VIEW_TABLES };
+#define LIMIT_STEP   32         /* map units between sample points */
+#define LIMIT_ANGLES 16         /* views a point, a sixteenth of a turn apart */
+/* One sample point and the worst of its views for each table. */
+struct LimitPoint {
+    int16_t x, y;               /* map units, on the 32-unit lattice */
+    int32_t z;                  /* the eye, 16.16 fixed point */
+    int16_t count[NUM_VIEW_TABLES];     /* the highest count of its views */
+    int8_t  angle[NUM_VIEW_TABLES];     /* the first view with it, 0 .. 15 */
+};
+/* One line of the report; over when it tells of a limit passed. */
+struct LimitLine {
+    char text[96];
+    int  over;
+};
+/* The size of a table of the game's renderer (128, 256, 128, 32) and
+   its name in the report ("Visplanes"); 0 and "?" for another number. */
+int  ViewTableLimit(int table);
+const char *ViewTableName(int table);
+/* The facing of view 0 .. 15 ("East", "East-NorthEast", ... counter-
+   clockwise) and its 32-bit binary angle. */
+const char *LimitAngleName(int angle);
+uint32_t LimitAngle(int angle);
+/* The sample points of the level in memory, south to north and west to
+   east, where the prepared view (PrepareView) finds a Sector; forgets the
+   last result.  Returns how many. */
+int32_t MakeLimitPoints(void);
+/* Counts every view of the points on workers threads (every core for 0)
+   and merges them in point and angle order; with meter, shows progress,
+   and Esc stops the sweep keeping the points done.  Returns how many
+   points were swept (the first ones). */
+int32_t SweepLimits(int workers, int meter);
+/* The points of the last check and how many of them are counted. */
+const LimitPoint *GetLimitPoints(int32_t *made, int32_t *swept);
+/* The report of the last sweep and of the level's own limits, at most
+   max lines; returns how many. */
+int  LimitsReport(LimitLine *lines, int max);
+/* F10's "Check vanilla limits" on the map of the edit mode and grid:
+   the sweep with its meter, the report (where P writes the map with the
+   points as a PNG); 1 when points were swept and stand on the map. */
+int  CheckVanillaLimits(int16_t episode, int16_t mission, int16_t mode, int16_t grid);
+/* The view most over its table (visplanes first), while the level is as
+   it was swept; 0 when there is none. */
+int  LimitsWorstView(int16_t *x, int16_t *y, uint32_t *angle);
+/* The view the preview opens on from map point (x, y) in Sectors mode:
+   the worst view when it lies within 16 units, else the nearest point
+   within 16 units facing its worst visplane view; 0 when there is none. */
+int  LimitsViewNear(int16_t x, int16_t y, int16_t *px, int16_t *py, uint32_t *angle);
+/* The points in the colour of their worst visplane count (green under
+   100, yellow to 128, red past it), the worst view ringed. */
+void DrawLimitsOverlay(void);
+/* Forgets the result. */
+void ForgetLimits(void);
+
 #endif /* ZAL_EDITOR_EDITOR_H */

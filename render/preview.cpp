@@ -183,8 +183,24 @@ static void DrawHelp(void)
     }
 }
 
+static bool RunPreviewAt(int16_t x, int16_t y, int16_t angle_degrees,
+                         const uint32_t *angle, int16_t *endx, int16_t *endy);
+
 bool RunPreview(int16_t x, int16_t y, int16_t angle_degrees, int16_t *endx,
                 int16_t *endy)
+{
+    return RunPreviewAt(x, y, angle_degrees, nullptr, endx, endy);
+}
+
+bool RunPreviewFacing(int16_t x, int16_t y, uint32_t angle, int16_t *endx,
+                      int16_t *endy)
+{
+    return RunPreviewAt(x, y, 0, &angle, endx, endy);
+}
+
+/* The preview's run; a binary angle, when given, overrides the degrees. */
+static bool RunPreviewAt(int16_t x, int16_t y, int16_t angle_degrees,
+                         const uint32_t *angle, int16_t *endx, int16_t *endy)
 {
     const char *why = nullptr;
     if (!PrepareView(&why)) {
@@ -201,6 +217,8 @@ bool RunPreview(int16_t x, int16_t y, int16_t angle_degrees, int16_t *endx,
                "the 3D Preview stands on a floor.");
         return false;
     }
+    if (angle != nullptr)
+        p.cam.angle = *angle;
     p.eye = EyeHeight;
     p.detail = false;
     p.limits = true;

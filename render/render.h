@@ -74,5 +74,9 @@ int MissingTextureColour(void);
  */
 bool RunPreview(int16_t x, int16_t y, int16_t angle_degrees, int16_t *endx,
                 int16_t *endy);
+/* The same facing a 32-bit binary angle (0 east, counter-clockwise), as
+   the vanilla limits check's views do: a sixteenth of a turn apart. */
+bool RunPreviewFacing(int16_t x, int16_t y, uint32_t angle, int16_t *endx,
+                      int16_t *endy);
 
 #endif /* ZAL_RENDER_RENDER_H */

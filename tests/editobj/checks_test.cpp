@@ -701,12 +701,22 @@ TEST_F(ChecksTest, MenuRunsTheChosenCheck)
     Script("key Esc");
     CheckLevel(-1, -1);
     const char *title = "Check level consistency";
-    int w = 8 * 31 + 53, h = 10 * 5 + 28;     /* the longest line is 31 */
+    int w = 8 * 31 + 53, h = 10 * 6 + 28;     /* the longest line is 31 */
     int mx = (639 - w) / 2, my = (479 - h) / 2;
     EXPECT_TRUE(IsRaised(mx, my, mx + w, my + h));
     EXPECT_TRUE(ShowsText(mx + 10, my + 8, title, YELLOW));
     EXPECT_TRUE(ShowsText(mx + 26, my + 24, "- Number of objects", BLACK));
     EXPECT_TRUE(ShowsText(mx + 26, my + 64, "- Check texture names", BLACK));
+    EXPECT_TRUE(ShowsText(mx + 26, my + 74, "- Check vanilla limits", BLACK));
+
+    /* The sixth item is the editor's to run, on its map; the others are
+       run here and give 0. */
+    ScriptUpTo("key 6");
+    EXPECT_EQ(CheckLevel(-1, -1), CHECK_VANILLA_LIMITS);
+    EXPECT_TRUE(ScriptUsedUp());
+    ScriptUpTo("key Esc");
+    EXPECT_EQ(CheckLevel(-1, -1), 0);
+    EXPECT_TRUE(ScriptUsedUp());
 }
 
 } // namespace
