@@ -422,7 +422,7 @@ TEST_F(LimitsTest, ARejectTooShortForTheSectors)
     for (const WadDirEntry &e : d) {
         std::string data = WadEntryData(wad, e);
         if (e.name == "REJECT")
-            data = data.substr(0, 3);
+            data.resize(3);
         lumps.push_back({ e.name, data });
     }
     WriteFileBytes(dir + "/CUT.WAD", BuildWad("PWAD", lumps));
