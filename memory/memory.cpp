@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 /*
@@ -26,7 +27,9 @@
  * budget) and the swapping belong to the thread that started the program,
  * whose level arrays they serve: another thread's blocks are plain ones,
  * marked by a serial of 0, and its refused request is refused at once.
- * No lock is taken, so the threads never wait for each other here.
+ * A block of the chain may still be freed or resized on another thread (a
+ * builder thread takes over Segs the main thread made), so the chain and
+ * the budget are changed under one lock; plain blocks never take it.
  */
 static const std::thread::id MainThread = std::this_thread::get_id();
 
@@ -131,6 +134,7 @@ static void Charge(long long delta)
 
 static BlockHeader        *LiveBlocks = nullptr;
 static unsigned long long  LastSerial = 0;
+static std::mutex          ChainLock;
 
 static void Link(BlockHeader *h)
 {
@@ -159,6 +163,7 @@ unsigned long long HeapMark(void)
 long ReleaseBlocksSince(unsigned long long mark)
 {
     long released = 0;
+    std::lock_guard<std::mutex> hold(ChainLock);
     /* Resized blocks move to the front: the chain is not in serial order. */
     for (BlockHeader *h = LiveBlocks; h != nullptr;) {
         BlockHeader *next = h->next;
@@ -187,6 +192,7 @@ static void *HeapGet(unsigned long long size)
         h->serial = 0;
         return h + 1;
     }
+    std::lock_guard<std::mutex> hold(ChainLock);
     h->serial = ++LastSerial;
     Link(h);
     Charge((long long)size);
@@ -211,6 +217,7 @@ static void *HeapResize(void *old, unsigned long long size)
     if ((size > had && !BudgetAllows(size - had))
         || size > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
+    std::lock_guard<std::mutex> hold(ChainLock);
     /* Unlinked around the move: realloc may free the old place. */
     Unlink(h);
     BlockHeader *n = (BlockHeader *)realloc(h, sizeof(BlockHeader) + size);
@@ -233,6 +240,7 @@ static void HeapRelease(void *ptr)
         free(h);
         return;
     }
+    std::lock_guard<std::mutex> hold(ChainLock);
     Unlink(h);
     Charge(-(long long)h->size);
     free(h);
