@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct FidelityCase {
     const char *level;
     bool doom2;
 };
+
+/* So that test listings name the level, not the record's bytes. */
+void PrintTo(const FidelityCase &c, std::ostream *os)
+{
+    *os << c.level;
+}
 
 class Fidelity : public ::testing::TestWithParam<FidelityCase> {};
 
