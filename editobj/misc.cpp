@@ -19,6 +19,7 @@
 #include "ui/menus.h"
 #include "vocabulary/vocabulary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -120,6 +121,28 @@ static void JoinShape(int16_t sector, int16_t first, int n)
     }
 }
 
+/*
+ * Asks for the stairs' numbers and builds them in Sector s from the
+ * pointer northwards.  Hidden stairs climb 8 units a step, the height the
+ * game's W1 Raise stairs gives each.
+ */
+static void InsertStairs(int16_t s, int16_t xpos, int16_t ypos, int hidden)
+{
+    int16_t steps = 8, rise = 8, depth = 32, width = 128;
+    if (!Input2Numbers(-1, -1, "Steps", "Rise", 32, 128, &steps, &rise))
+        return;
+    if (!Input2Numbers(-1, -1, "Depth", "Width", 1024, 2000, &depth, &width))
+        return;
+    steps = std::clamp<int16_t>(steps, 2, 32);
+    depth = std::max<int16_t>(depth, 8);
+    width = std::max<int16_t>(width, 8);
+    if (hidden && rise != 8)
+        Notify(-1, -1, "Hidden stairs rise 8 units a step,",
+               "as the game raises them");
+    BuildStairs(s, (int16_t)(xpos & ~7), (int16_t)(ypos & ~7), steps, depth,
+                width, rise, hidden);
+}
+
 void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos)
 {
     HideMousePointerIfUsed();
@@ -187,7 +210,7 @@ void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos)
     }
     case 3:
     case 4:
-        NotImplemented();
+        InsertStairs(s, xpos, ypos, choice == 4);
         break;
     }
 }

@@ -203,7 +203,10 @@ static void DrawInfoBar(int16_t editmode, int16_t grid)
         memcpy(name, Level->entry.name, 8);
         name[8] = '\0';
     }
-    DrawScreenText(5, y, "Editing %s on %s", GetEditModeName(editmode), name);
+    if (DrawModeOn())
+        DrawScreenText(5, y, "Drawing on %s", name);
+    else
+        DrawScreenText(5, y, "Editing %s on %s", GetEditModeName(editmode), name);
     DrawScreenText((int16_t)(ScrMaxX - 176), y, "Scale: 1/%d  Grid: %d",
                    Scale, grid);
     unsigned long freemem = FreeMemoryLeft();
@@ -247,6 +250,10 @@ void DrawMap(int16_t editmode, int16_t grid)
 
 void DisplayHelp(int16_t editmode, int16_t grid)
 {
+    if (DrawModeOn()) {
+        DisplayDrawHelp(grid);
+        return;
+    }
     const char *modename = GetEditModeName(editmode);
     HideMousePointerIfUsed();
     DrawScreenBox3D(137, 50, 501, 405);

@@ -324,6 +324,7 @@ static bool InThings(const EditorState *st) { return st->mode == KIND_THING; }
 static bool InLineDefs(const EditorState *st) { return st->mode == KIND_LINEDEF; }
 static bool InVertices(const EditorState *st) { return st->mode == KIND_VERTEX; }
 static bool InSectors(const EditorState *st) { return st->mode == KIND_SECTOR; }
+static bool InDrawMode(const EditorState *) { return DrawModeOn() != 0; }
 static bool InfoBarOn(const EditorState *) { return InfoShown != 0; }
 
 /* DOOM II's level names are a character longer; the keys stay aligned. */
@@ -364,6 +365,7 @@ static const EditorMenuItem ModesItems[] = {
     { "  Next mode         Tab", PCKEY_TAB,       'N', 3, nullptr, nullptr },
     { "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3, nullptr, nullptr },
     { "  3D Preview          3", '3',             '3', 3, nullptr, nullptr },
+    { "  Draw lines and sectors  W", 'W',         'D', 3, nullptr, InDrawMode },
 };
 
 static const EditorMenuItem HelpItems[] = {
@@ -1041,6 +1043,18 @@ static void KeyEdit(EditorState *st)
 
 static bool HasCurrent(const EditorState *st) { return st->cur >= 0; }
 
+/* Draw mode starts with nothing marked and no current object. */
+static void KeyDrawMode(EditorState *st)
+{
+    DrawModeStart();
+    ForgetSelection(&st->sel);
+    st->cur = -1;
+    st->prev = -1;
+    st->drag = 0;
+    st->box = 0;
+    st->redraw = 1;
+}
+
 /* The editor's commands, in the order they are tested. */
 static const EditorKey EditorKeys[] = {
     { MATCH_ASCII, ASCII_UNDO,      "Ctrl+Z",    nullptr,        KeyUndo,           false },
@@ -1097,6 +1111,7 @@ static const EditorKey EditorKeys[] = {
     { MATCH_ASCII, 13,              "Enter",     HasCurrent,     KeyEdit,           true },
     { MATCH_SCAN,  PCKEY_DEL,       "Del",       HasCurrent,     Delete,            false },
     { MATCH_SCAN,  PCKEY_INS,       "Ins",       nullptr,        Insert,            false },
+    { MATCH_CHAR,  'W',             "W",         nullptr,        KeyDrawMode,       false },
 };
 
 bool EditorKeyMatches(const EditorKey *row, uint16_t key)
@@ -1117,6 +1132,11 @@ static void Command(EditorState *st)
 {
     if (st->key == 0)
         return;
+    /* Draw mode takes its own keys first; the others act as ever. */
+    if (DrawModeKey(st->key)) {
+        st->redraw = 1;
+        return;
+    }
     for (const EditorKey &row : EditorKeys) {
         if (!EditorKeyMatches(&row, st->key)
             || (row.when != nullptr && !row.when(st)))
@@ -1179,6 +1199,10 @@ static void ReadMouse(EditorState *st)
         st->key = MenuBarKey(PointerX);
         if (st->key == 0)
             Beep();
+    } else if (st->buttons != st->oldbuttons && DrawModeOn()) {
+        st->key = DrawModeMouseKey(st->buttons);
+        if (st->key != 0)
+            st->shift = SysShiftState();
     } else if (st->buttons != st->oldbuttons) {
         switch (st->buttons) {
         case 1:
@@ -1415,6 +1439,10 @@ static void Pass(EditorState *st)
         FollowDrag(st);
     } else if (st->box) {
         /* Drawn below, once the map is. */
+    } else if (DrawModeOn()) {
+        st->cur = -1;
+        if (DrawModeFollow(st->grid))
+            st->redraw = 1;
     } else if (!st->infopending) {
         st->prev = st->cur;
         /* Shift held while the pointer moved keeps the object, even
@@ -1437,6 +1465,7 @@ static void Pass(EditorState *st)
         HideMousePointerIfUsed();
         DrawMap(st->mode, st->grid);
         HighlightSelection(st->mode, st->sel);
+        DrawModeOverlay();
         ShowMousePointerIfUsed();
     }
     /* What the last command did, over the screen it left. */
@@ -1455,7 +1484,7 @@ static void Pass(EditorState *st)
         ShowMousePointerIfUsed();
         if (SysKeyWaiting())
             st->infopending = 1;
-        else
+        else if (!DrawModeOn())
             DisplayObjectInfo(st->mode, st->cur);
     }
     if (st->redraw)
@@ -1507,6 +1536,7 @@ void EditorLoop(int16_t episode, int16_t mission)
     MadeChanges = 0;
     MadeMapChanges = 0;
     ForgetLimits();
+    DrawModeStop();
     UndoReset();
     AutoSaveStart();
     PostBriefNotice("%s", "");         /* none left from an earlier run */
@@ -1537,6 +1567,7 @@ void EditorLoop(int16_t episode, int16_t mission)
     }
     ForgetSelection(&st.sel);
     ForgetLimits();
+    DrawModeStop();
     UndoReset();
     AutoSaveEnd();
     if (UseMouse)

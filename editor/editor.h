@@ -72,6 +72,28 @@ void AutoSaveLevelSaved(void);
 /* On leaving the editor: the autosave this run wrote is deleted. */
 void AutoSaveEnd(void);
 
+/* editor/draw.cpp.  Draw mode: LineDefs and Sectors made by clicking
+   their corners, over the map of the edit mode. */
+int  DrawModeOn(void);
+/* Enters Draw mode with no shape begun (also: drops the shape). */
+void DrawModeStart(void);
+/* Leaves Draw mode; the shape being drawn is dropped. */
+void DrawModeStop(void);
+/* The points of the shape being drawn. */
+int  DrawModePoints(void);
+/* Snaps the pointer afresh; 1 when the overlay must be drawn again. */
+int  DrawModeFollow(int16_t grid);
+/* Draws the shape, its rubber line, the snapped point and the box of
+   coordinates over the map. */
+void DrawModeOverlay(void);
+/* The key word a change of the mouse buttons gives in Draw mode. */
+uint16_t DrawModeMouseKey(int16_t buttons);
+/* Carries out a key of Draw mode; 0 when it is none of its keys (a mode
+   key leaves Draw mode and gives 0, so that the mode then changes). */
+int  DrawModeKey(uint16_t key, int shift);
+/* The help panel of Draw mode; returns on a key. */
+void DisplayDrawHelp(int16_t grid);
+
 /* editor/undo.cpp: the steps of undo and redo. */
 /* Forgets every step; the level as it is counts as saved. */
 void UndoReset(void);

@@ -84,6 +84,9 @@ int  CheckMergedVertices(SelectionList *list);
 /* Cuts each LineDef at its middle (rounded down to multiples of 8); the
    new half gets copies of the SideDefs. */
 void SplitLineDefs(SelectionList list);
+/* Cuts the LineDef at the Vertex (wherever it lies): the LineDef ends
+   there and a copy, with copies of its SideDefs, runs on to its end. */
+void SplitLineDefAtVertex(int16_t linedef, int16_t vertex);
 
 /* Cuts the Sector around the two Vertices along a new LineDef between
    them; the sides walked from the first Vertex to the second go to the new
@@ -114,6 +117,34 @@ static inline int IsNoTexture(const char name[8])
 {
     return strncmp(name, "-", 8) == 0;
 }
+
+/* objects/shapes.cpp: shapes drawn with the mouse, and stairs. */
+/* What SnapPoint put the point on. */
+enum { SNAP_NONE, SNAP_VERTEX, SNAP_LINEDEF, SNAP_GRID };
+/* The point a shape would take for the pointer at (mx, my): the nearest
+   of the shape's n points or of the Vertices within vertexdist, else the
+   nearest point of a LineDef within linedist, else the grid's nearest
+   point (grid > 0), else the pointer's own.  Returns what it snapped to. */
+int  SnapPoint(int16_t mx, int16_t my, int vertexdist, int linedist,
+               int16_t grid, const int16_t *xs, const int16_t *ys, int n,
+               int16_t *sx, int16_t *sy);
+/* 1 when (x, y) may follow the shape's n points: no line of no length,
+   none that meets an earlier one; closing: (x, y) is the first point. */
+int  ShapeSegmentAllowed(const int16_t *xs, const int16_t *ys, int n,
+                         int16_t x, int16_t y, int closing);
+/* Makes the shape of n points (closed: back to the first) into the
+   level's objects as one change: Vertices at its points and crossings,
+   LineDefs cut there, a LineDef for each line not already there, and the
+   Sectors of the regions it closes or cuts.  Refuses with a notice,
+   changing nothing, when the result would not be sound; 1 when made. */
+int  MakeDrawnShape(const int16_t *xs, const int16_t *ys, int n, int closed);
+/* Steps (2..32) of depth by width map units inside the Sector, climbing
+   north from the middle of the first step's south edge at (x, y), each a
+   Sector rise above the last; hidden: all at the Sector's floor, raised
+   by a W1 Raise stairs LineDef across the first step's south edge.
+   Refuses with a notice when they do not fit; 1 when built. */
+int  BuildStairs(int16_t sector, int16_t x, int16_t y, int16_t steps,
+                 int16_t depth, int16_t width, int16_t rise, int hidden);
 
 /*
  * Where the segment (a1, b1)-(a2, b2) crosses the line a = at, measured

@@ -160,6 +160,35 @@ int CheckMergedVertices(SelectionList *list)
     return result;
 }
 
+void SplitLineDefAtVertex(int16_t l, int16_t m)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    if (l < 0 || l >= NumLineDefs || RefVertex(m) < 0)
+        return;
+    int16_t endv = LineDefs[l].end_vertex;
+    InsertObject(KIND_LINEDEF, l, 0, 0);
+    int16_t n = NumLineDefs - 1;
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+    LineDefs[l].end_vertex = m;
+    LineDefs[n].start_vertex = m;
+    LineDefs[n].end_vertex = endv;
+
+    int16_t sd = RefSideDef(LineDefs[l].first_sidedef);
+    if (sd >= 0) {
+        InsertObject(KIND_SIDEDEF, sd, 0, 0);
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+        LineDefs[n].first_sidedef = NumSideDefs - 1;
+    }
+    sd = RefSideDef(LineDefs[l].second_sidedef);
+    if (sd >= 0) {
+        InsertObject(KIND_SIDEDEF, sd, 0, 0);
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+        LineDefs[n].second_sidedef = NumSideDefs - 1;
+    }
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+}
+
 void SplitLineDefs(SelectionList list)
 {
     for (SelectionListRec *cur = list; cur; cur = cur->next) {
@@ -167,34 +196,14 @@ void SplitLineDefs(SelectionList list)
         if (l < 0 || l >= NumLineDefs)
             continue;
         ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
-        int16_t endv = LineDefs[l].end_vertex;
         const Vertex &s = Vertexes[LineDefs[l].start_vertex];
-        const Vertex &e = Vertexes[endv];
+        const Vertex &e = Vertexes[LineDefs[l].end_vertex];
         int16_t mx = Middle(s.x, e.x);
         int16_t my = Middle(s.y, e.y);
 
         /* InsertObject rounds the middle down to multiples of 8. */
         InsertObject(KIND_VERTEX, -1, mx, my);
-        int16_t m = NumVertexes - 1;
-        InsertObject(KIND_LINEDEF, l, 0, 0);
-        int16_t n = NumLineDefs - 1;
-        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
-        LineDefs[l].end_vertex = m;
-        LineDefs[n].start_vertex = m;
-        LineDefs[n].end_vertex = endv;
-
-        int16_t sd = RefSideDef(LineDefs[l].first_sidedef);
-        if (sd >= 0) {
-            InsertObject(KIND_SIDEDEF, sd, 0, 0);
-            ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
-            LineDefs[n].first_sidedef = NumSideDefs - 1;
-        }
-        sd = RefSideDef(LineDefs[l].second_sidedef);
-        if (sd >= 0) {
-            InsertObject(KIND_SIDEDEF, sd, 0, 0);
-            ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
-            LineDefs[n].second_sidedef = NumSideDefs - 1;
-        }
+        SplitLineDefAtVertex(l, (int16_t)(NumVertexes - 1));
     }
     MadeChanges = 1;
     MadeMapChanges = 1;

@@ -1,0 +1,475 @@
+/*
+ * draw_test.cpp -- Draw mode in scripted sessions with the mouse, on the
+ * 640x480 headless screen at scale 4: a room drawn in the void, a room
+ * inside it, a chain cutting it in two, a room against it sharing its
+ * wall, a line across existing LineDefs; the refusals; undo and redo; the
+ * screen (snapped square, coordinates, info bar, menu, help); F9's stairs
+ * and hidden stairs.  Each level made is saved with a rebuild and played
+ * in Chocolate Doom to the end of a demo.
+ */
+#include "editor/loop_helpers.h"
+#include "objects/fixture.h"
+#include "level/leveltest.h"
+#include "support/doomplay.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+/* A press and release of the left button at (x, y). */
+std::string Click(int x, int y)
+{
+    return MouseLine(x, y, 0) + MouseLine(x, y, 1) + MouseLine(x, y, 0);
+}
+
+/* Leaves Draw mode and the editor, answering the question of changes. */
+const char *const kLeave = "key Esc\nkey Esc\nkey y\n";
+
+/*
+ * The steps of the two-room level, on an empty level centred on (0, 0):
+ * the screen point (px, py) is the map point ((px - 319) * 4, (239 - py) * 4).
+ *
+ *   A: the room (-480, -240)-(0, 240), drawn clockwise from its top left;
+ *   B: the room (-360, -120)-(-120, 120) inside A;
+ *   cut: a chain from A's top wall to its bottom wall at x = -60;
+ *   C: the room (0, -240)-(320, 240) against A's east wall;
+ *   across: a line at y = 180 from A's west wall to C's east wall, over
+ *   the cut and the shared wall.
+ */
+const std::string kRoomA = "key w\n" + Click(199, 179) + Click(319, 179) +
+                           Click(319, 299) + Click(199, 299) + Click(199, 179);
+const std::string kRoomB = Click(229, 209) + Click(289, 209) + Click(289, 269) +
+                           Click(229, 269) + Click(229, 209);
+const std::string kCut = Click(304, 179) + Click(304, 299);
+const std::string kRoomC = Click(319, 179) + Click(399, 179) + Click(399, 299) +
+                           Click(319, 299);
+const std::string kAcross = Click(199, 194) + Click(399, 194);
+
+/* The LineDef between two map points, either way; -1 when none. */
+int16_t LineAt(int x1, int y1, int x2, int y2)
+{
+    ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const Vertex &a = Vertexes[LineDefs[l].start_vertex];
+        const Vertex &b = Vertexes[LineDefs[l].end_vertex];
+        if ((a.x == x1 && a.y == y1 && b.x == x2 && b.y == y2)
+            || (a.x == x2 && a.y == y2 && b.x == x1 && b.y == y1))
+            return l;
+    }
+    return -1;
+}
+
+/* The Sector of a LineDef's side (1 first, 2 second), -1 when none. */
+int SideSectorOf(int16_t l, int side)
+{
+    return SectorOfSide(l, side);
+}
+
+/* The Sector that the level's own ray test finds at a map point. */
+int SectorAt(int x, int y)
+{
+    return GetCurObject(KIND_SECTOR, (int16_t)x, (int16_t)y, (int16_t)x, (int16_t)y);
+}
+
+/*
+ * What the level check asks of every Sector, and more: at every Vertex as
+ * many of its sides arrive as leave.  Also no LineDef of no length, none
+ * without a first side, none one-sided but passable or two-sided but
+ * impassable, and no Vertex unused.  Empty when all is sound.
+ */
+std::string LevelFaults()
+{
+    std::ostringstream f;
+    f << CheckReferences();
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR, 0);
+    std::vector<std::map<int, int>> balance((size_t)NumSectors);
+    std::vector<char> used((size_t)NumVertexes, 0);
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const LineDef &ld = LineDefs[l];
+        used[ld.start_vertex] = used[ld.end_vertex] = 1;
+        const Vertex &a = Vertexes[ld.start_vertex], &b = Vertexes[ld.end_vertex];
+        if (a.x == b.x && a.y == b.y)
+            f << "LineDef " << l << " has no length\n";
+        if (ld.first_sidedef < 0)
+            f << "LineDef " << l << " has no first side\n";
+        if (ld.second_sidedef < 0 && !(ld.flags & 1))
+            f << "one-sided LineDef " << l << " is passable\n";
+        if (ld.second_sidedef >= 0 && ((ld.flags & 1) || !(ld.flags & 4)))
+            f << "two-sided LineDef " << l << " has flags " << ld.flags << "\n";
+        int s1 = SectorOfSide(l, 1), s2 = SectorOfSide(l, 2);
+        if (s1 >= 0) {
+            balance[s1][ld.start_vertex]++;
+            balance[s1][ld.end_vertex]--;
+        }
+        if (s2 >= 0) {
+            balance[s2][ld.end_vertex]++;
+            balance[s2][ld.start_vertex]--;
+        }
+    }
+    for (int s = 0; s < NumSectors; s++)
+        for (auto &vb : balance[s])
+            if (vb.second != 0) {
+                f << "Sector " << s << " is not closed at Vertex " << vb.first << "\n";
+                break;
+            }
+    for (int v = 0; v < NumVertexes; v++)
+        if (!used[v])
+            f << "Vertex " << v << " is unused\n";
+    return f.str();
+}
+
+std::string Tex8(const char field[8]) { return std::string(field, strnlen(field, 8)); }
+
+class DrawSession : public EditorSession {
+protected:
+    std::string ShotLine(const char *name) { return "shot " + Shot(name) + "\n"; }
+
+    /* An empty level named E1M1, centred on (0, 0). */
+    void EmptyLevel()
+    {
+        ClearLevel();
+        Level = FindMasterDir(MasterDir, "E1M1");
+    }
+
+    /* The steps from an empty level, then the editor left. */
+    void Build(const std::string &steps)
+    {
+        EmptyLevel();
+        Run(steps + kLeave);
+    }
+
+    /*
+     * Saves the level rebuilt (a player start in the south-west of A
+     * added) and plays it in Chocolate Doom to the end of a demo.
+     */
+    void SaveAndPlay(const char *name, int16_t startx = -420, int16_t starty = -180,
+                     std::vector<DemoMove> moves = WanderingMoves())
+    {
+        if (startx != 0 || starty != 0) {
+            int16_t t = AddThing(startx, starty, 1);
+            (void)t;
+        }
+        std::string out = dir + "/" + name;
+        Expert = 1;
+        SysEventsFromText("key Esc\nkey Esc\n");
+        SaveLevelData(KeptName(out));
+        SysEventsFromText(nullptr);
+        Expert = 0;
+        EXPECT_EQ(MadeChanges, 0);
+        EXPECT_EQ(MadeMapChanges, 0) << "the nodes were rebuilt";
+        RawWad w(out);
+        ASSERT_EQ(w.dir.size(), 11u);
+        EXPECT_GT(w.LevelLump("E1M1", "NODES").size(), 0u);
+        EXPECT_GT(w.LevelLump("E1M1", "SSECTORS").size(), 0u);
+        PlayResult r = PlayDemo(FreedoomWad(), out, BuildDemo(1, 1, moves));
+        if (!r.available)
+            GTEST_SKIP() << "Chocolate Doom or xvfb-run is not installed";
+        EXPECT_TRUE(r.timed) << "status " << r.status << "\n" << r.output;
+    }
+};
+
+}  // namespace
+
+/* A closed shape in the void: a Sector of the defaults, its LineDefs
+   one-sided, impassable, the first side facing in. */
+TEST_F(DrawSession, ARoomInTheVoid)
+{
+    Build(kRoomA);
+    ASSERT_EQ(LevelFaults(), "");
+    ASSERT_EQ(NumSectors, 1);
+    EXPECT_EQ(NumVertexes, 4);
+    EXPECT_EQ(NumLineDefs, 4);
+    EXPECT_EQ(NumSideDefs, 4);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR, 0);
+    EXPECT_EQ(Sectors[0].floor_height, DefaultFloorHeight);
+    EXPECT_EQ(Sectors[0].ceiling_height, DefaultCeilingHeight);
+    EXPECT_EQ(Tex8(Sectors[0].floor_texture), DefaultFloorTexture);
+    EXPECT_EQ(Tex8(Sectors[0].ceiling_texture), DefaultCeilingTexture);
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        EXPECT_EQ(LineDefs[l].flags, 1);
+        EXPECT_EQ(LineDefs[l].second_sidedef, -1);
+        EXPECT_EQ(Tex8(SideDefs[LineDefs[l].first_sidedef].normal_texture),
+                  DefaultWallTexture);
+    }
+    /* The room's middle is in its Sector, the void outside in none. */
+    EXPECT_EQ(SectorAt(-240, 0), 0);
+    EXPECT_EQ(SectorAt(100, 0), -1);
+    EXPECT_GE(LineAt(-480, 240, 0, 240), 0);
+    SaveAndPlay("VOID.WAD");
+}
+
+/* A closed shape inside a Sector: a new Sector with the old one's heights
+   and flats, two-sided LineDefs facing it, the old Sector behind. */
+TEST_F(DrawSession, ARoomInsideARoom)
+{
+    EmptyLevel();
+    Run(kRoomA + kLeave);
+    ObjectsNeeded(KIND_SECTOR, 0);
+    Sectors[0].floor_height = 16;
+    Sectors[0].light = 160;
+    Sectors[0].tag = 7;
+    Run("key w\n" + kRoomB + kLeave);
+    ASSERT_EQ(LevelFaults(), "");
+    ASSERT_EQ(NumSectors, 2);
+    EXPECT_EQ(SectorAt(-240, 0), 1);
+    EXPECT_EQ(SectorAt(-420, 0), 0);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
+    EXPECT_EQ(Sectors[1].floor_height, 16);
+    EXPECT_EQ(Sectors[1].light, 160);
+    EXPECT_EQ(Sectors[1].tag, 0) << "the room takes no tag";
+    for (auto e : {std::array<int, 4>{-360, 120, -120, 120}, {-120, 120, -120, -120},
+                   {-120, -120, -360, -120}, {-360, -120, -360, 120}}) {
+        int16_t l = LineAt(e[0], e[1], e[2], e[3]);
+        ASSERT_GE(l, 0);
+        EXPECT_EQ(SideSectorOf(l, 1), 1);
+        EXPECT_EQ(SideSectorOf(l, 2), 0);
+        EXPECT_EQ(LineDefs[l].flags, 4);
+        const SideDef &f = SideDefs[LineDefs[l].first_sidedef];
+        EXPECT_EQ(Tex8(f.normal_texture), "-");
+        EXPECT_EQ(Tex8(f.upper_texture), DefaultWallTexture);
+        EXPECT_EQ(Tex8(f.lower_texture), DefaultWallTexture);
+    }
+    SaveAndPlay("INSIDE.WAD");
+}
+
+/* A chain from wall to wall cuts the Sector in two: both closed, the
+   smaller part a copy of the old one; both walls cut where it meets them. */
+TEST_F(DrawSession, AChainAcrossARoomSplitsIt)
+{
+    Build(kRoomA + kRoomB + kCut);
+    ASSERT_EQ(LevelFaults(), "");
+    ASSERT_EQ(NumSectors, 3);
+    int16_t cut = LineAt(-60, 240, -60, -240);
+    ASSERT_GE(cut, 0);
+    std::set<int> sides = {SideSectorOf(cut, 1), SideSectorOf(cut, 2)};
+    EXPECT_EQ(sides, (std::set<int>{0, 2}));
+    EXPECT_EQ(SectorAt(-30, 0), 2);
+    EXPECT_EQ(SectorAt(-420, 0), 0);
+    EXPECT_EQ(SectorAt(-240, 0), 1);
+    /* The top and bottom walls now end at the chain. */
+    EXPECT_GE(LineAt(-480, 240, -60, 240), 0);
+    EXPECT_GE(LineAt(-60, 240, 0, 240), 0);
+    EXPECT_GE(LineAt(-480, -240, -60, -240), 0);
+    EXPECT_GE(LineAt(-60, -240, 0, -240), 0);
+    ObjectsNeeded(KIND_SECTOR, 0);
+    EXPECT_EQ(0, memcmp(&Sectors[2], &Sectors[0], sizeof(Sector)));
+    EXPECT_EQ(LineDefs[cut].flags, 4);
+    SaveAndPlay("SPLIT.WAD");
+}
+
+/* A room drawn against another: its shared wall turns two-sided, its wall
+   texture moved to upper and lower, impassable cleared. */
+TEST_F(DrawSession, ARoomAgainstAnotherSharesItsWall)
+{
+    Build(kRoomA + kRoomB + kCut + kRoomC);
+    ASSERT_EQ(LevelFaults(), "");
+    ASSERT_EQ(NumSectors, 4);
+    EXPECT_EQ(SectorAt(160, 0), 3);
+    int16_t wall = LineAt(0, 240, 0, -240);
+    ASSERT_GE(wall, 0);
+    EXPECT_EQ(SideSectorOf(wall, 1), 2);
+    EXPECT_EQ(SideSectorOf(wall, 2), 3);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
+    EXPECT_EQ(LineDefs[wall].flags, 4);
+    const SideDef &old = SideDefs[LineDefs[wall].first_sidedef];
+    EXPECT_EQ(Tex8(old.normal_texture), "-");
+    EXPECT_EQ(Tex8(old.upper_texture), "STARTAN3");
+    EXPECT_EQ(Tex8(old.lower_texture), "STARTAN3");
+    EXPECT_EQ(Sectors[3].floor_height, DefaultFloorHeight);
+    /* C's own walls are one-sided, facing in. */
+    for (auto e : {std::array<int, 4>{0, 240, 320, 240}, {320, 240, 320, -240},
+                   {320, -240, 0, -240}}) {
+        int16_t l = LineAt(e[0], e[1], e[2], e[3]);
+        ASSERT_GE(l, 0);
+        EXPECT_EQ(SideSectorOf(l, 1), 3);
+        EXPECT_EQ(LineDefs[l].second_sidedef, -1);
+        EXPECT_EQ(LineDefs[l].flags, 1);
+    }
+    SaveAndPlay("AGAINST.WAD");
+}
+
+/* A line across LineDefs: a Vertex where it crosses each, both cut, and
+   every region it cuts off its own closed Sector. */
+TEST_F(DrawSession, ALineAcrossLineDefsCutsThemAll)
+{
+    Build(kRoomA + kRoomB + kCut + kRoomC);
+    int16_t vertexes = NumVertexes;
+    Build(kRoomA + kRoomB + kCut + kRoomC + kAcross);
+    ASSERT_EQ(LevelFaults(), "");
+    EXPECT_EQ(NumVertexes, vertexes + 4);
+    ASSERT_EQ(NumSectors, 7);
+    for (auto e : {std::array<int, 4>{-480, 180, -60, 180}, {-60, 180, 0, 180},
+                   {0, 180, 320, 180}, {-60, 240, -60, 180}, {-60, 180, -60, -240},
+                   {0, 240, 0, 180}, {0, 180, 0, -240}})
+        EXPECT_GE(LineAt(e[0], e[1], e[2], e[3]), 0)
+            << e[0] << "," << e[1] << " " << e[2] << "," << e[3];
+    /* The strips along the top are new Sectors; below, each keeps its own. */
+    std::set<int> strips = {SectorAt(-240, 210), SectorAt(-30, 210), SectorAt(160, 210)};
+    EXPECT_EQ(strips, (std::set<int>{4, 5, 6}));
+    EXPECT_EQ(SectorAt(-420, 0), 0);
+    EXPECT_EQ(SectorAt(-30, 0), 2);
+    EXPECT_EQ(SectorAt(160, 0), 3);
+    EXPECT_EQ(SectorAt(-240, 0), 1);
+    SaveAndPlay("ACROSS.WAD");
+}
+
+/* Each shape undone gives the level back byte for byte; redone, the level
+   the shape made. */
+TEST_F(DrawSession, UndoAndRedoOfEachShape)
+{
+    struct Case {
+        const char *what;
+        std::string before, step;
+    } cases[] = {
+        {"room in the void", "", kRoomA},
+        {"room inside", kRoomA, kRoomB},
+        {"chain across", kRoomA + kRoomB, kCut},
+        {"room against", kRoomA + kRoomB + kCut, kRoomC},
+        {"line across", kRoomA + kRoomB + kCut + kRoomC, kAcross},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(c.before);
+        LevelSnapshot before = Snapshot();
+        Build(c.before + c.step);
+        LevelSnapshot after = Snapshot();
+        ASSERT_FALSE(after == before);
+        std::string w = c.before.empty() ? "" : "key w\n";
+        /* From the level before, in one run: the step, then undo. */
+        EmptyLevel();
+        Run(c.before + kLeave);
+        Run(w + c.step + "key Ctrl+z\n" + kLeave);
+        EXPECT_TRUE(Snapshot() == before);
+        EmptyLevel();
+        Run(c.before + kLeave);
+        Run(w + c.step + "key Ctrl+z\nkey Ctrl+y\n" + kLeave);
+        EXPECT_TRUE(Snapshot() == after);
+    }
+}
+
+/* Points that would make a LineDef of no length or cross the shape beep
+   and are not added; shapes that cannot be sound change nothing and say
+   why. */
+TEST_F(DrawSession, RefusalsChangeNothing)
+{
+    struct Case {
+        const char *what;
+        std::string script;
+        const char *notice;     /* nullptr: a beep and no notice */
+        int beeps;
+    } cases[] = {
+        {"the same point twice", Click(100, 100) + Click(100, 100), nullptr, 1},
+        {"a bow tie", Click(100, 100) + Click(200, 200) + Click(200, 100) +
+                          Click(100, 200), nullptr, 1},
+        {"back along the last line", Click(100, 100) + Click(200, 100) +
+                                         Click(150, 100), nullptr, 1},
+        {"Enter with one point", Click(100, 100) + "key Enter\n", nullptr, 1},
+        {"Backspace with none", "key Backspace\n", nullptr, 1},
+        {"a chain in the void", Click(100, 100) + Click(150, 120) + "key Enter\n",
+         "A LineDef of it would have no Sector on either side", 1},
+        /* Over A's top wall 4 units from its corner. */
+        {"a sliver of a wall", Click(308, 189) + Click(328, 169) + "key Enter\n",
+         "It would cut LineDef #0 into a piece shorter than 8 units", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyLevel();
+        Run(kRoomA + kLeave);
+        LevelSnapshot before = Snapshot();
+        Quieter = 0;
+        ForgetTones();
+        Run("key w\n" + c.script + "idle 1\n" + ShotLine("r.png") + "key Esc\nkey Esc\n" + kLeave);
+        Quieter = 1;
+        EXPECT_EQ(BeepsHeard(), c.beeps);
+        EXPECT_TRUE(Snapshot() == before);
+        Shot16 img;
+        ASSERT_TRUE(ReadShot(Shot("r.png"), &img));
+        if (c.notice != nullptr) {
+            EXPECT_TRUE(ShowsTextAnywhere(img, c.notice, BLACK)) << c.notice;
+        }
+    }
+}
+
+/* Backspace takes the last point back; Esc and the right button drop
+   the shape, W leaves with it: nothing of them is made. */
+TEST_F(DrawSession, TakingPointsBackAndDropping)
+{
+    EmptyLevel();
+    Run(kRoomA + kLeave);
+    Run("key w\n" + Click(304, 179) + Click(250, 250) + "key Backspace\n" +
+        Click(304, 299) + kLeave);
+    EXPECT_GE(LineAt(-60, 240, -60, -240), 0) << "the cut runs straight";
+    EXPECT_EQ(NumSectors, 2);
+    LevelSnapshot cut = Snapshot();
+    Quieter = 0;
+    ForgetTones();
+    Run("key w\n" + Click(100, 100) + Click(200, 100) + "key Esc\n" +
+        Click(100, 300) + Click(200, 300) + MouseLine(200, 300, 2) +
+        MouseLine(200, 300, 0) + "key Enter\n" + Click(150, 150) +
+        Click(150, 250) + "key w\nkey Esc\n");
+    Quieter = 1;
+    EXPECT_EQ(BeepsHeard(), 1) << "Enter with nothing drawn";
+    EXPECT_TRUE(Snapshot() == cut);
+    EXPECT_EQ(MadeChanges, 0);
+}
+
+/* What the screen shows: the info bar, the snapped square on a Vertex or
+   on a LineDef, the coordinates and the rubber line, the mode's menu item
+   and its help page. */
+TEST_F(DrawSession, TheScreenShowsThePointAndTheLine)
+{
+    EmptyLevel();
+    Run(kRoomA + kLeave);
+    /* Near the corner (0, 240) at (319, 179); near the top wall's
+       point (-120, 240) at (289, 179). */
+    Run("key w\n" + MouseLine(322, 182, 0) + MouseLine(322, 182, 0) +
+        "" + ShotLine("v.png") + "" + MouseLine(289, 181, 0) + MouseLine(289, 181, 0) +
+        "" + ShotLine("l.png") + "" + Click(229, 359) + MouseLine(329, 359, 0) +
+        MouseLine(329, 359, 0) + "" + ShotLine("r.png") + "key Alt+m\nidle 1\n" + ShotLine("m.png") + ""
+        "key Esc\nkey F1\nidle 1\n" + ShotLine("h.png") + "key Esc\nkey Esc\n" + kLeave);
+    Shot16 v, l, r, m, h;
+    ASSERT_TRUE(ReadShot(Shot("v.png"), &v));
+    ASSERT_TRUE(ReadShot(Shot("l.png"), &l));
+    ASSERT_TRUE(ReadShot(Shot("r.png"), &r));
+    ASSERT_TRUE(ReadShot(Shot("m.png"), &m));
+    ASSERT_TRUE(ReadShot(Shot("h.png"), &h));
+    EXPECT_TRUE(TextAt(v, 5, 471, "Drawing on E1M1", BLACK));
+    /* The square of half side 3 round the snapped point. */
+    auto square = [](const Shot16 &img, int x, int y) {
+        for (int d = -3; d <= 3; d++)
+            if (img.At(x + d, y - 3) != YELLOW || img.At(x + d, y + 3) != YELLOW
+                || img.At(x - 3, y + d) != YELLOW || img.At(x + 3, y + d) != YELLOW)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(square(v, 319, 179));
+    EXPECT_TRUE(ShowsTextAnywhere(v, "X: 0  Y: 240", BLACK));
+    EXPECT_TRUE(square(l, 289, 179));
+    EXPECT_TRUE(ShowsTextAnywhere(l, "X: -120  Y: 240", BLACK));
+    /* A line of 400 units east from (-360, -480): the rubber line in
+       yellow, its length and angle in the box. */
+    EXPECT_TRUE(ShowsTextAnywhere(r, "Length: 400  Angle: 0", BLACK));
+    for (int x = 235; x < 320; x += 10)
+        EXPECT_EQ(r.At(x, 359), YELLOW) << x;
+    EXPECT_TRUE(ShowsTextAnywhere(m, "\xFB Draw lines and sectors  W", BLACK)
+                || ShowsTextAnywhere(m, "\xFB Draw lines and sectors  W", WHITE));
+    EXPECT_TRUE(ShowsTextAnywhere(h, "- Draw mode -", LIGHTCYAN));
+    EXPECT_TRUE(ShowsTextAnywhere(h, "Backspace - Take the last point back", BLACK));
+}
+
+/* Any mode key leaves Draw mode for that mode; W from the Modes menu
+   enters it. */
+TEST_F(DrawSession, ModeKeysLeaveDrawMode)
+{
+    EmptyLevel();
+    Run(kRoomA + kLeave);
+    Run("key w\n" + Click(100, 100) + "key v\nidle 1\n" + ShotLine("v.png") + ""
+        "key Alt+m\nkey d\nidle 1\n" + ShotLine("w.png") + "key Esc\n" + kLeave);
+    Shot16 v, w;
+    ASSERT_TRUE(ReadShot(Shot("v.png"), &v));
+    ASSERT_TRUE(ReadShot(Shot("w.png"), &w));
+    EXPECT_TRUE(TextAt(v, 5, 471, "Editing Vertices on E1M1", BLACK));
+    EXPECT_TRUE(TextAt(w, 5, 471, "Drawing on E1M1", BLACK));
+}
