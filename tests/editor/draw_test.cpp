@@ -473,3 +473,228 @@ TEST_F(DrawSession, ModeKeysLeaveDrawMode)
     EXPECT_TRUE(TextAt(v, 5, 471, "Editing Vertices on E1M1", BLACK));
     EXPECT_TRUE(TextAt(w, 5, 471, "Drawing on E1M1", BLACK));
 }
+
+/*
+ * The trial of a first level: two rooms with a door between them and a
+ * lift in the second, about one click a corner, F8 making the door and
+ * the lift, saved and played.
+ */
+TEST_F(DrawSession, TwoRoomsADoorAndALift)
+{
+    EmptyLevel();
+    /* D: the door (0, -40)-(48, 40) against A's east wall; C: the room
+       (48, -240)-(368, 240) east of it; L: the lift (208, 80)-(288, 160)
+       inside C. */
+    std::string door = Click(319, 229) + Click(331, 229) + Click(331, 249) +
+                       Click(319, 249);
+    std::string roomc = Click(331, 229) + Click(331, 179) + Click(411, 179) +
+                        Click(411, 299) + Click(331, 299) + Click(331, 249);
+    std::string lift = Click(371, 199) + Click(391, 199) + Click(391, 219) +
+                       Click(371, 219) + Click(371, 199);
+    Expert = 1;
+    Run(kRoomA + door + roomc + lift + "key s\n" + Click(325, 239) +
+        "key F8\nkey 3\nkey c\n" + Click(381, 209) + "key F8\nkey 4\n"
+        "key Esc\nkey y\n");
+    Expert = 0;
+    ASSERT_EQ(LevelFaults(), "");
+    ASSERT_EQ(NumSectors, 4);
+    int d = SectorAt(24, 0), c = SectorAt(100, 0), l = SectorAt(248, 120);
+    EXPECT_EQ(std::set<int>({SectorAt(-240, 0), d, c, l}).size(), 4u);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
+    EXPECT_EQ(Sectors[d].ceiling_height, Sectors[d].floor_height) << "a closed door";
+    int doors = 0, lifts = 0;
+    for (int16_t i = 0; i < NumLineDefs; i++) {
+        doors += LineDefs[i].type == 1;
+        if (LineDefs[i].type == 62 || LineDefs[i].type == 88) {
+            lifts++;
+            EXPECT_EQ(LineDefs[i].tag, Sectors[l].tag);
+        }
+    }
+    EXPECT_EQ(doors, 2);
+    EXPECT_EQ(lifts, 4);
+    EXPECT_GT(Sectors[l].tag, 0);
+    /* The player starts in A facing east, toward the door. */
+    SaveAndPlay("TRIAL.WAD", -240, 0);
+}
+
+namespace {
+
+/* The view the editor starts with on a level, scrolled by Home and PgDn
+   until (x, y) is within the screen: the keys and the view they give. */
+std::string ScrollTowards(StartView *v, int x, int y)
+{
+    std::string keys;
+    int step = 2 * 20 * v->scale;
+    while (x < v->ox - 200 * v->scale && v->ox > MapMinX) {
+        keys += "key Home\n";
+        v->ox = (int16_t)(v->ox - step);
+    }
+    while (x > v->ox + 200 * v->scale && v->ox < MapMaxX) {
+        keys += "key End\n";
+        v->ox = (int16_t)(v->ox + step);
+    }
+    while (y < v->oy - 150 * v->scale && v->oy > MapMinY) {
+        keys += "key PgDn\n";
+        v->oy = (int16_t)(v->oy - step);
+    }
+    while (y > v->oy + 150 * v->scale && v->oy < MapMaxY) {
+        keys += "key PgUp\n";
+        v->oy = (int16_t)(v->oy + step);
+    }
+    return keys;
+}
+
+}  // namespace
+
+/*
+ * F9's stairs and hidden stairs in room A, from (-240, -200) north, the
+ * defaults (8 steps of 32 by 128, rising 8): the steps closed Sectors side
+ * by side, floors climbing (or all level, the first tagged for the game's
+ * stair builder, which goes on from the tagged step through two-sided
+ * LineDefs whose front is the step and whose back has the same floor);
+ * one undo step; saved and played, the player walking north from just
+ * south of them over the first step's edge.
+ */
+TEST_F(DrawSession, StairsAndHiddenStairs)
+{
+    for (int hidden = 0; hidden <= 1; hidden++) {
+        SCOPED_TRACE(hidden ? "hidden stairs" : "stairs");
+        Build(kRoomA);
+        LevelSnapshot room = Snapshot();
+        const int x = -240, y = -200;
+        std::string stairs = PointAt(259, 289) + "key F9\nkey " + (hidden ? "4" : "3") +
+                             "\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n";
+        Run(stairs + "key Ctrl+z\nkey Esc\n");
+        EXPECT_TRUE(Snapshot() == room) << "undone";
+        Run(stairs + "key Esc\nkey y\n");
+        ASSERT_EQ(NumSectors, 9);
+        EXPECT_EQ(LevelFaults(), "");
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR, 0);
+        const Sector around = Sectors[0];
+        for (int k = 0; k < 8; k++) {
+            int16_t st = (int16_t)(1 + k);
+            EXPECT_EQ(SectorAt(x, y + 32 * k + 16), st);
+            EXPECT_EQ(SectorAt(x - 60, y + 32 * k + 16), st);
+            EXPECT_EQ(SectorAt(x + 60, y + 32 * k + 16), st);
+            EXPECT_EQ(Sectors[st].floor_height,
+                      around.floor_height + (hidden ? 0 : 8 * (k + 1)));
+            EXPECT_EQ(Sectors[st].ceiling_height, around.ceiling_height);
+            EXPECT_EQ(0, memcmp(Sectors[st].floor_texture, around.floor_texture, 8));
+        }
+        EXPECT_EQ(SectorAt(x, y - 8), 0);
+        EXPECT_EQ(SectorAt(x, y + 256 + 8), 0);
+        int16_t tag = Sectors[1].tag;
+        if (hidden) {
+            EXPECT_GT(tag, 0);
+            int16_t trigger = -1;
+            for (int16_t l = 0; l < NumLineDefs; l++)
+                if (LineDefs[l].tag == tag)
+                    trigger = l;
+            ASSERT_GE(trigger, 0);
+            EXPECT_EQ(LineDefs[trigger].type, 8);
+            EXPECT_EQ(LineAt(x - 64, y, x + 64, y), trigger);
+            EXPECT_EQ(SectorOfSide(trigger, 1), 0);
+            EXPECT_EQ(SectorOfSide(trigger, 2), 1);
+            for (int16_t o = 2; o < NumSectors; o++)
+                EXPECT_NE(Sectors[o].tag, tag) << o;
+        } else {
+            EXPECT_EQ(tag, 0);
+        }
+        /* The game's walk from the first step: each step leads, through
+           the one LineDef whose front it is and whose back shares its
+           floor, to the next; the last leads nowhere. */
+        int16_t step = 1;
+        for (int k = 0; k < 8; k++) {
+            std::vector<int16_t> next;
+            for (int16_t l = 0; l < NumLineDefs; l++) {
+                if (!(LineDefs[l].flags & 4) || SectorOfSide(l, 1) != step)
+                    continue;
+                int16_t back = (int16_t)SectorOfSide(l, 2);
+                if (back >= 0 && memcmp(Sectors[back].floor_texture,
+                                        Sectors[step].floor_texture, 8) == 0)
+                    next.push_back(back);
+            }
+            if (k < 7) {
+                ASSERT_EQ(next.size(), 1u) << "step " << k;
+                EXPECT_EQ(next[0], step + 1);
+                step = next[0];
+            } else {
+                EXPECT_TRUE(next.empty());
+            }
+        }
+        SaveAndPlay(hidden ? "HIDDEN.WAD" : "STAIRS.WAD", -240, -228,
+                    {{70, 25, 0, 0}, {35, 0, 0, 0}});
+    }
+}
+
+/*
+ * On Freedoom's E1M1: a square drawn across a long two-sided LineDef
+ * between two Sectors.  The LineDef is cut where the square crosses it,
+ * each half of the square becomes a new Sector copying the Sector it was
+ * drawn in, and the level, saved and played, has no fault it had not.
+ */
+TEST_F(DrawSession, ASquareAcrossALineDefOfE1M1)
+{
+    ReadLevelData(1, 1);
+    std::string faults = LevelFaults();
+    StartView v = ViewOfLevel(InitialScale);
+    /* A horizontal two-sided LineDef with room round its middle. */
+    int16_t found = -1;
+    int mx = 0, my = 0;
+    for (int16_t l = 0; l < NumLineDefs && found < 0; l++) {
+        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+        const Vertex a = Vertexes[LineDefs[l].start_vertex];
+        const Vertex b = Vertexes[LineDefs[l].end_vertex];
+        int s1 = SectorOfSide(l, 1), s2 = SectorOfSide(l, 2);
+        if (a.y != b.y || std::abs(b.x - a.x) < 256 || s1 < 0 || s2 < 0 || s1 == s2)
+            continue;
+        StartView t = v;
+        int cx = (a.x + b.x) / 2;
+        ScrollTowards(&t, cx, a.y);
+        /* The square's corners 16 pixels from its middle, on the screen. */
+        int px = ScrX(t, cx), py = ScrY(t, a.y);
+        int x0 = MapXAt(t, px - 16), x1 = MapXAt(t, px + 16);
+        int y0 = MapYAt(t, py + 16), y1 = MapYAt(t, py - 16);
+        if (!Inside(px, py) || MapYAt(t, py) != a.y)
+            continue;
+        bool alone = true;
+        for (int16_t o = 0; o < NumLineDefs && alone; o++)
+            alone = o == l || !IsLineDefInside(o, (int16_t)(x0 - 40), (int16_t)(y0 - 40),
+                                               (int16_t)(x1 + 40), (int16_t)(y1 + 40));
+        if (alone) {
+            found = l;
+            mx = px;
+            my = py;
+            v = t;
+        }
+    }
+    ASSERT_GE(found, 0);
+    int16_t sectors = NumSectors, lines = NumLineDefs, vertexes = NumVertexes;
+    int s1 = SectorOfSide(found, 1), s2 = SectorOfSide(found, 2);
+    int ly = MapYAt(v, my);
+    StartView t = ViewOfLevel(InitialScale);
+    std::string keys = ScrollTowards(&t, MapXAt(v, mx), ly);
+    Run(keys + "key w\n" + Click(mx - 16, my - 16) + Click(mx + 16, my - 16) +
+        Click(mx + 16, my + 16) + Click(mx - 16, my + 16) + Click(mx - 16, my - 16) +
+        kLeave);
+    EXPECT_EQ(LevelFaults(), faults);
+    ASSERT_EQ(NumSectors, sectors + 2);
+    EXPECT_EQ(NumVertexes, vertexes + 6);
+    /* Four sides, two of them cut where the LineDef crosses, and the
+       LineDef itself in three. */
+    EXPECT_EQ(NumLineDefs, lines + 6 + 2);
+    int north = SectorAt(MapXAt(v, mx), ly + 32), south = SectorAt(MapXAt(v, mx), ly - 32);
+    EXPECT_EQ(std::set<int>({north, south}), std::set<int>({sectors, sectors + 1}));
+    ObjectsNeeded(KIND_SECTOR, 0);
+    std::set<int> copied;
+    for (int n : {north, south})
+        for (int o : {s1, s2})
+            if (Sectors[n].floor_height == Sectors[o].floor_height
+                && Sectors[n].ceiling_height == Sectors[o].ceiling_height
+                && memcmp(Sectors[n].floor_texture, Sectors[o].floor_texture, 8) == 0
+                && Sectors[n].light == Sectors[o].light)
+                copied.insert(n);
+    EXPECT_EQ(copied.size(), 2u);
+    MadeChanges = 1;
+    SaveAndPlay("E1M1SQ.WAD", 0, 0);
+}
