@@ -230,20 +230,14 @@ TEST_F(MiscTest, CancelledShapeAndStairsChangeNothing)
     AddSquare(-512, -512, 1024, 0);
     LevelSnapshot before = Snapshot();
     for (const char *script :
-         {"key 1\nkey Esc", "key 2\ntype 5\nkey Esc", "key 3\nkey x",
-          "key 4\nkey x"}) {
+         {"key 1\nkey Esc", "key 2\ntype 5\nkey Esc", "key 3\nkey Esc",
+          "key 4\nkey Enter\nkey Enter\nkey Esc"}) {
         ClearScreen();
         ScriptUpTo(script);
         InsertStandardObject(-1, -1, 0, 0);
         EXPECT_TRUE(ScriptUsedUp()) << script;
         EXPECT_TRUE(Snapshot() == before) << script;
         EXPECT_FALSE(MadeChanges) << script;
-        if (script[4] >= '3') {
-            EXPECT_TRUE(ShowsText(150, 230,
-                                  "This function is not implemented... Yet!",
-                                  RED))
-                << script;
-        }
     }
 }
 

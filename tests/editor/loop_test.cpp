@@ -92,8 +92,9 @@ TEST_F(EditorSession, ModesByEveryKeyAndMenuAndInsertingInEach)
         {"key v\nkey Alt+M\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
          "key Enter\n", KIND_THING},
         /* 3D Preview opens the preview (or a notice off the map); Esc
-           leaves either, in the mode of before. */
-        {"key Alt+M\nkey Up\nkey Enter\nkey Esc\n", KIND_THING},
+           leaves either, in the mode of before.  Draw mode is the item
+           after it. */
+        {"key Alt+M\nkey Up\nkey Up\nkey Enter\nkey Esc\n", KIND_THING},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
