@@ -980,7 +980,7 @@ int MakeDrawnShape(const int16_t *xs, const int16_t *ys, int n, int closed)
             insides.push_back({ l, (int16_t)(forward == right ? 1 : 2) });
         }
     }
-    if (!r.refused && NumLineDefs == firstnew && !closed)
+    if (!r.refused && NumLineDefs == firstnew)
         Refuse(&r, "The shape cannot be made:",
                "It runs along LineDefs that are already there");
 

@@ -163,3 +163,18 @@ TEST_F(Shapes, StairsThatCannotBeBuilt)
     EXPECT_EQ(BuildStairs(0, 256, 64, 4, 32, 128, 24, 0), 1);
     EXPECT_EQ(NumSectors, 5);
 }
+
+/* A shape along LineDefs that are all there already makes nothing. */
+TEST_F(Shapes, AShapeAlongExistingLineDefsIsRefused)
+{
+    OpenTestScreen();
+    AddSector();
+    AddSquare(0, 0, 512, 0);
+    LevelSnapshot before = Snapshot();
+    for (int closed = 0; closed <= 1; closed++)
+        ExpectNotice("The shape cannot be made:",
+                     "It runs along LineDefs that are already there", [&] {
+                         Make({{0, 0}, {0, 512}, {512, 512}, {512, 0}}, closed);
+                     });
+    EXPECT_TRUE(Snapshot() == before);
+}
