@@ -12,6 +12,9 @@
 #include "level/leveltest.h"
 #include "support/doomplay.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -697,4 +700,46 @@ TEST_F(DrawSession, ASquareAcrossALineDefOfE1M1)
     EXPECT_EQ(copied.size(), 2u);
     MadeChanges = 1;
     SaveAndPlay("E1M1SQ.WAD", 0, 0);
+}
+
+/*
+ * Draw mode in the real window (800x600, 256 colours) under a virtual X
+ * server: a room drawn with the script's mouse shows its lines in the
+ * game palette's yellow while drawn and is a room once closed.  Skipped
+ * where there is no xvfb-run.
+ */
+TEST(DrawWindow, ARoomDrawnInTheRealWindow)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run";
+    std::string dir = MakeTempDir("drawsdl");
+    WriteFileBytes(dir + "/s.txt", "key w\n" + Click(300, 200) + Click(500, 200) +
+                                       Click(500, 400) + MouseLine(350, 400, 0) +
+                                       "idle 3\nshot open.png\n" + Click(300, 400) +
+                                       Click(300, 200) + "key t\nidle 3\nshot room.png\n"
+                                       "key Esc\nkey y\n");
+    WriteFileBytes(dir + "/in.txt", "c 1 2\nq\n");
+    std::string first = std::to_string(200 + getpid() % 5000);
+    std::string cmd = "cd '" + dir + "' && ZAL_DISPLAY=sdl SDL_AUDIODRIVER=dummy "
+                      "ASAN_OPTIONS=detect_leaks=0 "
+                      "ZAL_EVENTS=s.txt timeout 60 xvfb-run -a -n " + first +
+                      " -s '-screen 0 1280x1024x24' '" ZAL_EXE "' -w '" +
+                      std::string(FreedoomWad()) + "' < in.txt > out.txt 2>&1";
+    int st = std::system(cmd.c_str());
+    std::string out = ReadFileBytes(dir + "/out.txt");
+    ASSERT_TRUE(WIFEXITED(st)) << out;
+    ASSERT_EQ(WEXITSTATUS(st), 0) << out;
+    Shot16 open, room;
+    ASSERT_TRUE(ReadShot(dir + "/open.png", &open)) << out;
+    ASSERT_TRUE(ReadShot(dir + "/room.png", &room)) << out;
+    ASSERT_EQ(open.width, 800);
+    /* The drawn lines and the rubber line in yellow (palette index 231). */
+    EXPECT_EQ(open.At(400, 200), 231);
+    EXPECT_EQ(open.At(500, 300), 231);
+    EXPECT_EQ(open.At(425, 400), 231);
+    /* Closed and seen in Things mode: its walls, impassable, are drawn
+       white, no longer yellow. */
+    EXPECT_NE(room.At(400, 200), 231);
+    EXPECT_NE(room.At(400, 200), 0);
+    EXPECT_NE(room.At(300, 300), 0);
 }
