@@ -63,11 +63,6 @@ void DrawModeStop(void)
     ShapeOn.clear();
 }
 
-int DrawModePoints(void)
-{
-    return (int)ShapeX.size();
-}
-
 static int Points(void)
 {
     return (int)ShapeX.size();
@@ -256,7 +251,7 @@ static void AddPoint(void)
         Finish(0, 1);
 }
 
-int DrawModeKey(uint16_t key, int shift)
+int DrawModeKey(uint16_t key)
 {
     if (!Drawing)
         return 0;
@@ -304,7 +299,6 @@ int DrawModeKey(uint16_t key, int shift)
             Beep();
         return 1;
     }
-    (void)shift;
     return 0;
 }
 

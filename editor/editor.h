@@ -79,8 +79,6 @@ int  DrawModeOn(void);
 void DrawModeStart(void);
 /* Leaves Draw mode; the shape being drawn is dropped. */
 void DrawModeStop(void);
-/* The points of the shape being drawn. */
-int  DrawModePoints(void);
 /* Snaps the pointer afresh; 1 when the overlay must be drawn again. */
 int  DrawModeFollow(int16_t grid);
 /* Draws the shape, its rubber line, the snapped point and the box of
@@ -90,7 +88,7 @@ void DrawModeOverlay(void);
 uint16_t DrawModeMouseKey(int16_t buttons);
 /* Carries out a key of Draw mode; 0 when it is none of its keys (a mode
    key leaves Draw mode and gives 0, so that the mode then changes). */
-int  DrawModeKey(uint16_t key, int shift);
+int  DrawModeKey(uint16_t key);
 /* The help panel of Draw mode; returns on a key. */
 void DisplayDrawHelp(int16_t grid);
 
