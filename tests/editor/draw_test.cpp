@@ -10,6 +10,7 @@
 #include "editor/loop_helpers.h"
 #include "objects/fixture.h"
 #include "level/leveltest.h"
+#include "save/save.h"
 #include "support/doomplay.h"
 
 #include <sys/wait.h>
