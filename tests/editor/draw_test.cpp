@@ -11,6 +11,8 @@
 #include "objects/fixture.h"
 #include "level/leveltest.h"
 #include "save/save.h"
+#include "editobj/editobj.h"
+#include "platform/keys.h"
 #include "support/doomplay.h"
 
 #include <sys/wait.h>
@@ -151,6 +153,12 @@ protected:
     void SaveAndPlay(const char *name, int16_t startx = -420, int16_t starty = -180,
                      std::vector<DemoMove> moves = WanderingMoves())
     {
+        /* The level check "Check if all Sectors are closed" shows nothing:
+           the key waiting after it is still there. */
+        SysEventsFromText("key F10\n");
+        CheckSectors();
+        EXPECT_TRUE(SysKeyWaiting() && SysKeyRead() == PCKEY_F10) << "a Sector is open";
+        SysEventsFromText(nullptr);
         if (startx != 0 || starty != 0) {
             int16_t t = AddThing(startx, starty, 1);
             (void)t;
