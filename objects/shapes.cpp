@@ -350,6 +350,30 @@ static void Refuse(Refusal *r, const char *line1, const char *line2)
     snprintf(r->line2, sizeof r->line2, "%s", line2 ? line2 : "");
 }
 
+/* The LineDefs the shape found, and the one each piece it cut off was
+   part of: a refusal names the LineDef the user sees. */
+static int16_t LineDefsFound;
+static std::vector<int16_t> PieceOf;
+
+static int16_t Original(int16_t l)
+{
+    return l < LineDefsFound ? l : PieceOf[(size_t)(l - LineDefsFound)];
+}
+
+static void CutAt(int16_t l, int16_t v)
+{
+    SplitLineDefAtVertex(l, v);
+    PieceOf.push_back(Original(l));
+}
+
+static void RefuseSliver(Refusal *r, int16_t l)
+{
+    char msg[100];
+    snprintf(msg, sizeof msg, "It would cut LineDef #%d into a piece "
+                              "shorter than %d units", Original(l), MIN_PIECE);
+    Refuse(r, "The shape cannot be made:", msg);
+}
+
 /* The Vertex for a point of the shape: one already there, else a new one
    that cuts the LineDef it lies on. */
 static int16_t VertexForPoint(int16_t x, int16_t y, Refusal *r)
@@ -362,16 +386,13 @@ static int16_t VertexForPoint(int16_t x, int16_t y, Refusal *r)
     if (l >= 0) {
         double len = LineLength(l);
         if (t * len < MIN_PIECE || (1 - t) * len < MIN_PIECE) {
-            char msg[100];
-            snprintf(msg, sizeof msg, "It would cut LineDef #%d into a piece "
-                                      "shorter than %d units", l, MIN_PIECE);
-            Refuse(r, "The shape cannot be made:", msg);
+            RefuseSliver(r, l);
             return -1;
         }
     }
     v = NewVertex(x, y);
     if (l >= 0)
-        SplitLineDefAtVertex(l, v);
+        CutAt(l, v);
     return v;
 }
 
@@ -429,10 +450,7 @@ static int ChainAlong(int16_t a, int16_t b, std::vector<int16_t> *chain,
         double u = (double)o1 / (double)(o1 - o2);
         double len = std::hypot((double)(qx - px), (double)(qy - py));
         if (u * len < MIN_PIECE || (1 - u) * len < MIN_PIECE) {
-            char msg[100];
-            snprintf(msg, sizeof msg, "It would cut LineDef #%d into a piece "
-                                      "shorter than %d units", l, MIN_PIECE);
-            Refuse(r, "The shape cannot be made:", msg);
+            RefuseSliver(r, l);
             return 0;
         }
         stops.push_back({ t, -1, l, x, y });
@@ -445,7 +463,7 @@ static int ChainAlong(int16_t a, int16_t b, std::vector<int16_t> *chain,
             v = VertexAt(s.x, s.y);
             if (v < 0) {
                 v = NewVertex(s.x, s.y);
-                SplitLineDefAtVertex(s.linedef, v);
+                CutAt(s.linedef, v);
             } else {
                 Refuse(r, "The shape cannot be made:",
                        "It crosses a LineDef too near a Vertex");
@@ -930,6 +948,8 @@ int MakeDrawnShape(const int16_t *xs, const int16_t *ys, int n, int closed)
     LevelBefore before;
     TakeSnapshot(&before);
     GainedSide.clear();
+    LineDefsFound = NumLineDefs;
+    PieceOf.clear();
     int16_t oldvertexes = NumVertexes;
 
     /* Its points, then what its lines pass through. */

@@ -9,6 +9,11 @@
 #include "fixture.h"
 #include "screen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -176,5 +181,137 @@ TEST_F(Shapes, AShapeAlongExistingLineDefsIsRefused)
                      "It runs along LineDefs that are already there", [&] {
                          Make({{0, 0}, {0, 512}, {512, 512}, {512, 0}}, closed);
                      });
+    EXPECT_TRUE(Snapshot() == before);
+}
+
+namespace {
+
+/* What the level's faults are, by kind: Sectors open at some Vertex,
+   LineDefs of no length or without a first side, Vertices unused. */
+struct Faults {
+    std::set<int> open, empty, sideless, unused;
+};
+
+Faults FaultsNow()
+{
+    Faults f;
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR, 0);
+    std::vector<std::map<int, int>> balance((size_t)NumSectors);
+    std::vector<char> used((size_t)NumVertexes, 0);
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const LineDef &ld = LineDefs[l];
+        used[ld.start_vertex] = used[ld.end_vertex] = 1;
+        const Vertex &a = Vertexes[ld.start_vertex], &b = Vertexes[ld.end_vertex];
+        if (a.x == b.x && a.y == b.y)
+            f.empty.insert(l);
+        if (ld.first_sidedef < 0)
+            f.sideless.insert(l);
+        int s1 = SectorOfSide(l, 1), s2 = SectorOfSide(l, 2);
+        if (s1 >= 0) {
+            balance[s1][ld.start_vertex]++;
+            balance[s1][ld.end_vertex]--;
+        }
+        if (s2 >= 0) {
+            balance[s2][ld.end_vertex]++;
+            balance[s2][ld.start_vertex]--;
+        }
+    }
+    for (int s = 0; s < NumSectors; s++)
+        for (auto &vb : balance[s])
+            if (vb.second != 0)
+                f.open.insert(s);
+    for (int v = 0; v < NumVertexes; v++)
+        if (!used[v])
+            f.unused.insert(v);
+    return f;
+}
+
+bool Within(const std::set<int> &a, const std::set<int> &b)
+{
+    return std::includes(b.begin(), b.end(), a.begin(), a.end());
+}
+
+}  // namespace
+
+using RandomShapes = FreedoomLevelTest;
+
+/*
+ * Random rooms, star-shaped round random points of E1M1, and random
+ * chains between points of random LineDefs: each is either refused with
+ * the level left exactly as it was, or made with no fault the level did
+ * not have and with every reference in range.
+ */
+TEST_F(RandomShapes, EveryShapeIsSoundOrChangesNothing)
+{
+    ReadLevelData(1, 1);
+    std::string escapes;
+    for (int i = 0; i < 400; i++)
+        escapes += "key Esc\n";
+    SysEventsFromText(escapes.c_str());
+    std::mt19937 rng(23);
+    auto uniform = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    int made = 0, refused = 0;
+    for (int round = 0; round < 150; round++) {
+        SCOPED_TRACE(round);
+        Faults before = FaultsNow();
+        LevelSnapshot copy = Snapshot();
+        std::vector<int16_t> xs, ys;
+        int closed = round % 3 != 2;
+        if (closed) {
+            int cx = uniform(MapMinX, MapMaxX), cy = uniform(MapMinY, MapMaxY);
+            int n = uniform(3, 6);
+            std::vector<double> angles;
+            for (int i = 0; i < n; i++)
+                angles.push_back(uniform(0, 3599) / 10.0);
+            std::sort(angles.begin(), angles.end());
+            for (double a : angles) {
+                int r = uniform(32, 600);
+                xs.push_back((int16_t)(cx + r * std::cos(a * M_PI / 180)));
+                ys.push_back((int16_t)(cy - r * std::sin(a * M_PI / 180)));
+            }
+        } else {
+            for (int i = 0; i < 2; i++) {
+                ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+                int16_t l = (int16_t)uniform(0, NumLineDefs - 1);
+                const Vertex &a = Vertexes[LineDefs[l].start_vertex];
+                const Vertex &b = Vertexes[LineDefs[l].end_vertex];
+                xs.push_back((int16_t)((a.x + b.x) / 2));
+                ys.push_back((int16_t)((a.y + b.y) / 2));
+            }
+        }
+        int ok = MakeDrawnShape(xs.data(), ys.data(), (int)xs.size(), closed);
+        if (!ok) {
+            refused++;
+            ASSERT_TRUE(Snapshot() == copy);
+            continue;
+        }
+        made++;
+        Faults after = FaultsNow();
+        ASSERT_EQ(CheckReferences(), "");
+        EXPECT_TRUE(Within(after.open, before.open));
+        EXPECT_TRUE(Within(after.empty, before.empty));
+        EXPECT_TRUE(Within(after.sideless, before.sideless));
+        EXPECT_TRUE(Within(after.unused, before.unused));
+    }
+    SysEventsFromText(nullptr);
+    EXPECT_GT(made, 30);
+    EXPECT_GT(refused, 0);
+}
+
+/* A refusal names the LineDef the user sees, not a piece that the shape
+   cut off it before it was refused. */
+TEST_F(Shapes, ARefusalNamesALineDefThatIsThere)
+{
+    OpenTestScreen();
+    AddSector();
+    AddSquare(0, 0, 512, 0);
+    LevelSnapshot before = Snapshot();
+    /* The chain cuts the top wall (LineDef 1) at x = 100 first, then
+       crosses the piece beyond under 8 units from the corner (512, 512). */
+    ExpectNotice("The shape cannot be made:",
+                 "It would cut LineDef #1 into a piece shorter than 8 units",
+                 [] { Make({{100, 512}, {300, 300}, {516, 524}}, 0); });
     EXPECT_TRUE(Snapshot() == before);
 }
