@@ -243,6 +243,9 @@ using RandomShapes = FreedoomLevelTest;
  */
 TEST_F(RandomShapes, EveryShapeIsSoundOrChangesNothing)
 {
+    /* Every allocation swaps the arrays out: the shapes' code must
+       declare what it reads. */
+    SwapAlways = 1;
     ReadLevelData(1, 1);
     std::string escapes;
     for (int i = 0; i < 400; i++)
