@@ -321,7 +321,7 @@ void DisplayDrawHelp(int16_t grid)
     DrawScreenText(-1, -1, "Right     - Drop the shape being drawn");
     DrawScreenText(-1, -1, "Esc       - Drop the shape, or leave");
     DrawScreenText(-1, -1, "W         - Leave Draw mode");
-    DrawScreenText(-1, -1, "T V L S   - Leave for another mode");
+    DrawScreenText(-1, -1, "T V L S 3 - Leave for another mode");
     DrawScreenText(-1, -1, "G         - Grid scale (cur.: %d)", grid);
     DrawScreenText(-1, -1, "+/-       - Map scale (current: %d)", Scale);
     DrawScreenText(-1, -1, "Ctrl+Z    - Undo the last shape");
