@@ -752,3 +752,59 @@ TEST(DrawWindow, ARoomDrawnInTheRealWindow)
     EXPECT_NE(room.At(400, 200), 0);
     EXPECT_NE(room.At(300, 300), 0);
 }
+
+/*
+ * The game raises the hidden stairs: north of them stands a platform 64
+ * units up with a W1 Exit level LineDef across it.  The demo walks over
+ * the first step's edge, waits while the steps rise, then walks on north:
+ * only up the raised stairs can the player reach the platform and leave
+ * the level, which Chocolate Doom's statistics then list.  With the
+ * trigger's type taken away the same walk ends below the platform.
+ */
+TEST_F(DrawSession, TheGameRaisesHiddenStairs)
+{
+    Build(kRoomA);
+    Run(PointAt(259, 289) + "key F9\nkey 4\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+        "key Esc\nkey y\n");
+    /* The platform (-304, 56)-(-176, 184) against the top step, then a
+       chain across its middle at y = 120. */
+    Run("key w\n" + Click(243, 225) + Click(243, 193) + Click(275, 193) + Click(275, 225) +
+        Click(243, 209) + Click(275, 209) + kLeave);
+    ASSERT_EQ(LevelFaults(), "");
+    ASSERT_EQ(NumSectors, 11);
+    int16_t exitline = LineAt(-304, 120, -176, 120);
+    ASSERT_GE(exitline, 0);
+    int16_t trigger = LineAt(-304, -200, -176, -200);
+    ASSERT_GE(trigger, 0);
+    ObjectsNeeded(KIND_LINEDEF, KIND_SECTOR, 0);
+    LineDefs[exitline].type = 52;
+    for (int y : {88, 152}) {
+        int s = SectorAt(-240, y);
+        ASSERT_GE(s, 9);
+        Sectors[s].floor_height = 64;
+    }
+    ASSERT_EQ(LineDefs[trigger].type, 8);
+    std::vector<DemoMove> walk = {{12, 25, 0, 0}, {300, 0, 0, 0}, {90, 25, 0, 0},
+                                  {20, 0, 0, 0}};
+    AddThing(-240, -228, 1);
+    for (int raise = 1; raise >= 0; raise--) {
+        SCOPED_TRACE(raise ? "with the trigger" : "without it");
+        ObjectsNeeded(KIND_LINEDEF, 0);
+        LineDefs[trigger].type = (int16_t)(raise ? 8 : 0);
+        MadeChanges = MadeMapChanges = 1;
+        std::string out = dir + (raise ? "/RAISED.WAD" : "/FLAT.WAD");
+        Expert = 1;
+        SysEventsFromText("key Esc\nkey Esc\n");
+        SaveLevelData(KeptName(out));
+        SysEventsFromText(nullptr);
+        Expert = 0;
+        std::string stats = dir + (raise ? "/raised.txt" : "/flat.txt");
+        PlayResult r = PlayDemo(FreedoomWad(), out, BuildDemo(1, 1, walk), 120,
+                                {"-statdump", stats});
+        if (!r.available)
+            GTEST_SKIP() << "Chocolate Doom or xvfb-run is not installed";
+        EXPECT_TRUE(r.timed) << r.output;
+        std::string dump = ReadFileBytes(stats);
+        EXPECT_EQ(dump.find("E1M1") != std::string::npos, raise == 1) << dump;
+    }
+}

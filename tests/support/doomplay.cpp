@@ -67,7 +67,8 @@ static bool Executable(const char *path)
 }
 
 PlayResult PlayDemo(const std::string &iwad, const std::string &pwad,
-                    const std::string &demo, int timeout_sec)
+                    const std::string &demo, int timeout_sec,
+                    const std::vector<std::string> &extra)
 {
     PlayResult r{false, false, -1, ""};
     const char *xvfb = "/usr/bin/xvfb-run";
@@ -98,6 +99,8 @@ PlayResult PlayDemo(const std::string &iwad, const std::string &pwad,
         }
         for (const char *a : { "-timedemo", demofile.c_str(), "-nosound",
                                "-nomusic", "-window", "-geometry", "320x200" })
+            args.push_back(a);
+        for (const std::string &a : extra)
             args.push_back(a);
         std::vector<char *> argv;
         for (std::string &a : args)

@@ -47,11 +47,13 @@ struct PlayResult {
 
 /*
  * Plays the demo with the IWAD and the patch WAD (none when empty) in
- * Chocolate Doom under xvfb-run, killed after timeout_sec.  The demo file
+ * Chocolate Doom under xvfb-run, killed after timeout_sec, with the extra
+ * arguments after the others (say "-statdump" and a file).  The demo file
  * is named so that it can never be taken for a lump of the level.
  */
 PlayResult PlayDemo(const std::string &iwad, const std::string &pwad,
-                    const std::string &demo, int timeout_sec = 120);
+                    const std::string &demo, int timeout_sec = 120,
+                    const std::vector<std::string> &extra = {});
 
 /* Path of Chocolate Doom, which may not be on PATH. */
 const char *ChocolateDoom(void);
