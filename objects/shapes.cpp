@@ -749,7 +749,7 @@ static int GiveSectors(const std::vector<int16_t> &drawn,
             HalfEdge h = { l, side };
             if (seen[2 * (size_t)l + side - 1])
                 continue;
-            Region reg;
+            Region reg = {};
             if (!TraceFace(g, h, &reg.face)) {
                 Refuse(r, "The shape cannot be made:",
                        "The LineDefs around it do not close");

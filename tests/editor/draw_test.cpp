@@ -151,7 +151,7 @@ protected:
      * added) and plays it in Chocolate Doom to the end of a demo.
      */
     void SaveAndPlay(const char *name, int16_t startx = -420, int16_t starty = -180,
-                     std::vector<DemoMove> moves = WanderingMoves())
+                     const std::vector<DemoMove> &moves = WanderingMoves())
     {
         /* The level check "Check if all Sectors are closed" shows nothing:
            the key waiting after it is still there. */
