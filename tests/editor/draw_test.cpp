@@ -173,8 +173,10 @@ protected:
         EXPECT_EQ(MadeMapChanges, 0) << "the nodes were rebuilt";
         RawWad w(out);
         ASSERT_EQ(w.dir.size(), 11u);
-        EXPECT_GT(w.LevelLump("E1M1", "NODES").size(), 0u);
-        EXPECT_GT(w.LevelLump("E1M1", "SSECTORS").size(), 0u);
+        /* A level of one convex room is one SSector, which needs no Node. */
+        size_t ssectors = w.LevelLump("E1M1", "SSECTORS").size() / 4;
+        EXPECT_GT(ssectors, 0u);
+        EXPECT_EQ(w.LevelLump("E1M1", "NODES").size(), (ssectors - 1) * 28);
         PlayResult r = PlayDemo(FreedoomWad(), out, BuildDemo(1, 1, moves));
         if (!r.available)
             GTEST_SKIP() << "Chocolate Doom or xvfb-run is not installed";
