@@ -18,6 +18,7 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "platform/keys.h"
+#include "ui/menus.h"
 
 #include <cctype>
 #include <cmath>
@@ -216,7 +217,11 @@ static int JoinedByLineDefs(int i, int j)
    clicked is taken back when it was the one that ended the chain. */
 static void Finish(int closed, int droplast)
 {
+    int16_t lines = NumLineDefs, sectors = NumSectors;
     if (MakeDrawnShape(ShapeX.data(), ShapeY.data(), Points(), closed)) {
+        int nl = NumLineDefs - lines, ns = NumSectors - sectors;
+        PostBriefNotice("Shape made: %d LineDef%s and %d Sector%s added.", nl,
+                        nl == 1 ? "" : "s", ns, ns == 1 ? "" : "s");
         ShapeX.clear();
         ShapeY.clear();
         ShapeOn.clear();

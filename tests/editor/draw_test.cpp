@@ -126,6 +126,39 @@ std::string LevelFaults()
     return f.str();
 }
 
+/* Somewhere in the picture, the text in the colour on a background of
+   another: every pixel of its glyphs in the colour, every other pixel of
+   their cells not (a plain area of the colour shows no text). */
+bool TextWithBackgroundAt(const Shot16 &img, int x, int y, const std::string &text,
+                          int colour)
+{
+    for (size_t i = 0; i < text.size(); i++) {
+        const uint8_t *g = SysFontGlyph((unsigned char)text[i]);
+        for (int row = 0; row < 8; row++)
+            for (int col = 0; col < 8; col++) {
+                bool set = g[row] & (0x80 >> col);
+                if ((img.At(x + 8 * (int)i + col, y + row) == colour) != set)
+                    return false;
+            }
+    }
+    return true;
+}
+
+bool ShowsText(const Shot16 &img, const std::string &text, int colour,
+               int *atx = nullptr, int *aty = nullptr)
+{
+    for (int y = 0; y + 8 <= img.height; y++)
+        for (int x = 0; x + 8 * (int)text.size() <= img.width; x++)
+            if (TextWithBackgroundAt(img, x, y, text, colour)) {
+                if (atx != nullptr) {
+                    *atx = x;
+                    *aty = y;
+                }
+                return true;
+            }
+    return false;
+}
+
 std::string Tex8(const char field[8]) { return std::string(field, strnlen(field, 8)); }
 
 class DrawSession : public EditorSession {
@@ -190,7 +223,11 @@ protected:
    one-sided, impassable, the first side facing in. */
 TEST_F(DrawSession, ARoomInTheVoid)
 {
-    Build(kRoomA);
+    EmptyLevel();
+    Run(kRoomA + "idle 1\n" + ShotLine("made.png") + kLeave);
+    Shot16 made;
+    ASSERT_TRUE(ReadShot(Shot("made.png"), &made));
+    EXPECT_TRUE(TextAt(made, 5, 471, "Shape made: 4 LineDefs and 1 Sector added.", BLUE));
     ASSERT_EQ(LevelFaults(), "");
     ASSERT_EQ(NumSectors, 1);
     EXPECT_EQ(NumVertexes, 4);
@@ -401,7 +438,7 @@ TEST_F(DrawSession, RefusalsChangeNothing)
         Shot16 img;
         ASSERT_TRUE(ReadShot(Shot("r.png"), &img));
         if (c.notice != nullptr) {
-            EXPECT_TRUE(ShowsTextAnywhere(img, c.notice, BLACK)) << c.notice;
+            EXPECT_TRUE(ShowsText(img, c.notice, WHITE)) << c.notice;
         }
     }
 }
@@ -459,18 +496,21 @@ TEST_F(DrawSession, TheScreenShowsThePointAndTheLine)
         return true;
     };
     EXPECT_TRUE(square(v, 319, 179));
-    EXPECT_TRUE(ShowsTextAnywhere(v, "X: 0  Y: 240", BLACK));
+    EXPECT_TRUE(ShowsText(v, "X: 0  Y: 240", BLACK));
     EXPECT_TRUE(square(l, 289, 179));
-    EXPECT_TRUE(ShowsTextAnywhere(l, "X: -120  Y: 240", BLACK));
+    EXPECT_TRUE(ShowsText(l, "X: -120  Y: 240", BLACK));
     /* A line of 400 units east from (-360, -480): the rubber line in
        yellow, its length and angle in the box. */
-    EXPECT_TRUE(ShowsTextAnywhere(r, "Length: 400  Angle: 0", BLACK));
+    EXPECT_TRUE(ShowsText(r, "Length: 400  Angle: 0", BLACK));
     for (int x = 235; x < 320; x += 10)
         EXPECT_EQ(r.At(x, 359), YELLOW) << x;
-    EXPECT_TRUE(ShowsTextAnywhere(m, "\xFB Draw lines and sectors  W", BLACK)
-                || ShowsTextAnywhere(m, "\xFB Draw lines and sectors  W", WHITE));
-    EXPECT_TRUE(ShowsTextAnywhere(h, "- Draw mode -", LIGHTCYAN));
-    EXPECT_TRUE(ShowsTextAnywhere(h, "Backspace - Take the last point back", BLACK));
+    /* The item, its hot letter D marked, checked while drawing. */
+    int mx = 0, my = 0;
+    ASSERT_TRUE(ShowsText(m, "raw lines and sectors", BLACK, &mx, &my));
+    EXPECT_TRUE(TextWithBackgroundAt(m, mx - 24, my, "\xFB", BLACK));
+    EXPECT_TRUE(TextWithBackgroundAt(m, mx - 8, my, "D", WHITE));
+    EXPECT_TRUE(ShowsText(h, "- Draw mode -", LIGHTCYAN));
+    EXPECT_TRUE(ShowsText(h, "Backspace - Take the last point back", BLACK));
 }
 
 /* Any mode key leaves Draw mode for that mode; W from the Modes menu
