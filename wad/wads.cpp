@@ -46,6 +46,42 @@ static void EntryName(char out[9], const char name[8])
     memset(out + len, 0, 9 - len);
 }
 
+/*
+ * A name as the listings print it: bytes a terminal would act on (control
+ * bytes, DEL) and bytes above 126 become "\xNN", so that a hostile WAD
+ * cannot clear the screen or send escape sequences to the user's terminal.
+ * At most len bytes are read, up to the first NUL; out takes 4 * len + 1.
+ */
+static void VisibleName(char *out, size_t size, const char *name, size_t len)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    size_t n = 0;
+    for (size_t i = 0; i < len && name[i] != '\0' && n + 5 <= size; i++) {
+        unsigned char c = (unsigned char)name[i];
+        if (c >= 32 && c <= 126) {
+            out[n++] = (char)c;
+        } else {
+            out[n++] = '\\';
+            out[n++] = 'x';
+            out[n++] = hex[c >> 4];
+            out[n++] = hex[c & 15];
+        }
+    }
+    out[n] = '\0';
+}
+
+/* An entry name for a listing, escaped as above. */
+static void ListedName(char out[33], const char name[8])
+{
+    VisibleName(out, 33, name, 8);
+}
+
+/* A file name for a listing; a long one is cut. */
+static void ListedFileName(char out[257], const char *name)
+{
+    VisibleName(out, 257, name, strlen(name));
+}
+
 /* Offsets shown in listings are the file's 32-bit values, in 8 digits. */
 static unsigned long Hex32(long long v)
 {
@@ -247,32 +283,33 @@ void OpenPatchWad(const char *filename)
     MasterEntry *cur = nullptr;
     for (int32_t n = 0; n < wad->entry_count; n++) {
         const DirEntry *entry = &wad->entries[n];
-        char name[9];
+        char name[9], shown[33];
         EntryName(name, entry->name);
+        ListedName(shown, entry->name);
         MasterEntry *m;
         if (newentries > 0 && !IsLevelEntry(name))
             newentries = 0;
         if (newentries > 0) {
             /* A new level brings its own entries: they must not replace
                the first level's entries of the same names. */
-            printf("   [Adding new entry %s]\n", name);
+            printf("   [Adding new entry %s]\n", shown);
             m = AppendMasterEntry(&last, wad, entry);
             first.emplace(name, m);
             newentries--;
         } else if (levelentries == 0) {
             auto it = first.find(name);
             if (it == first.end()) {
-                printf("   [Adding new entry %s]\n", name);
+                printf("   [Adding new entry %s]\n", shown);
                 m = AppendMasterEntry(&last, wad, entry);
                 first.emplace(name, m);
                 if (IsLevelName(name))
                     newentries = 10;
             } else if (IsLevelName(name)) {
-                printf("   [Updating level %s]\n", name);
+                printf("   [Updating level %s]\n", shown);
                 m = it->second;
                 levelentries = 10;
             } else {
-                printf("   [Updating entry %s]\n", name);
+                printf("   [Updating entry %s]\n", shown);
                 m = it->second;
             }
         } else {
@@ -280,7 +317,7 @@ void OpenPatchWad(const char *filename)
             m = cur->next;
             if (m == nullptr || strncmp(m->entry.name, entry->name, 8) != 0)
                 ProgError("%s\" is not an understandable PWAD file (error with %s)",
-                          filename, name);
+                          filename, shown);
             levelentries--;
         }
         m->wad = wad;
@@ -509,9 +546,10 @@ void ListMasterDirectory(FILE *file)
     fprintf(file, "NAME____  FILE________________  SIZE__  START____\n");
     int lines = 3;
     for (MasterEntry *m = MasterDir; m != nullptr; m = m->next) {
-        char name[9];
-        EntryName(name, m->entry.name);
-        fprintf(file, "%-8s  %-20s  %6ld  x%08lx\n", name, m->wad->file_name,
+        char name[33], wadname[257];
+        ListedName(name, m->entry.name);
+        ListedFileName(wadname, m->wad->file_name);
+        fprintf(file, "%-8s  %-20s  %6ld  x%08lx\n", name, wadname,
                 (long)m->entry.size, Hex32(m->entry.offset));
         int key = PageLine(file, &lines,
                            "[Q to abort, any other key to continue]", ListWipe);
@@ -524,13 +562,15 @@ void ListFileDirectory(FILE *file, WadFile *wad)
 {
     fprintf(file, "WAD File Directory\n");
     fprintf(file, "==================\n\n");
-    fprintf(file, "Wad File: %s\n\n", wad->file_name);
+    char wadname[257];
+    ListedFileName(wadname, wad->file_name);
+    fprintf(file, "Wad File: %s\n\n", wadname);
     fprintf(file, "NAME____  SIZE__  START____  END______\n");
     int lines = 5;
     for (int32_t n = 0; n < wad->entry_count; n++) {
         const DirEntry *e = &wad->entries[n];
-        char name[9];
-        EntryName(name, e->name);
+        char name[33];
+        ListedName(name, e->name);
         fprintf(file, "%-8s  %6ld  x%08lx  x%08lx\n", name, (long)e->size,
                 Hex32(e->offset),
                 Hex32((long long)e->offset + e->size - 1));
@@ -548,8 +588,8 @@ void DumpDirectoryEntry(FILE *file, const char *entryname)
     for (MasterEntry *m = FindMasterDirIgnoringCase(MasterDir, entryname);
          m != nullptr; m = FindMasterDirIgnoringCase(m->next, entryname)) {
         found = 1;
-        char name[9];
-        EntryName(name, m->entry.name);
+        char name[33];
+        ListedName(name, m->entry.name);
         int32_t size = m->entry.size;
         fprintf(file, "Contents of entry %s (size = %ld bytes):\n", name,
                 (long)size);
@@ -577,8 +617,12 @@ void DumpDirectoryEntry(FILE *file, const char *entryname)
                     fprintf(file, "   ");
             }
             fprintf(file, "   ");
+            /* One column a byte: what a terminal would act on or could
+               not show as one character is a dot (its value is in the
+               hex columns). */
             for (int i = 0; i < 16; i++)
-                fputc(i < got && b[i] >= 32 ? b[i] : ' ', file);
+                fputc(i >= got || b[i] < 32 ? ' ' : b[i] > 126 ? '.' : b[i],
+                      file);
             fputc('\n', file);
 
             long long shown = (size - off < 16) ? size : off + 16;
