@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 FILE *logfile = nullptr;
 void (*FatalErrorTrap)(const char *message) = nullptr;
@@ -151,6 +153,9 @@ void ProgError(const char *fmt, ...)
         std::_Exit(5);
     }
     reporting = 1;
+    /* A signal now would run the rescue a second time, or remove the swap
+       files under it: the program is ending anyway. */
+    SysHoldTerminatingSignals(1);
 
     Beep();
     Beep();
@@ -174,3 +179,20 @@ void ProgError(const char *fmt, ...)
     RunCleanUps(CLEANUP_FILES);
     exit(5);
 }
+
+/* An exception nobody catches is a fault of the program: it ends as a
+   fatal error, with the unsaved work written, not with an abort. */
+static void UncaughtException(void)
+{
+    FatalErrorTrap = nullptr;
+    try {
+        if (std::current_exception())
+            std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc &) {
+        ProgError("out of memory (cannot allocate memory for a list)");
+    } catch (...) {
+    }
+    ProgError("an unexpected exception ended the program (this is a BUG!)");
+}
+[[maybe_unused]] static const bool TerminateHandlerSet =
+    (std::set_terminate(UncaughtException), true);

@@ -131,9 +131,27 @@ const LevelArray *ArrayOf(const char *entry)
     return nullptr;
 }
 
-/* The whole file to an open descriptor; 0 on success. */
+/* The entries the last rescue could not read whole, for its message. */
+char Lost[64];
+
+void NoteLost(const char *entry)
+{
+    size_t n = strlen(Lost);
+    for (const char *p = n ? ", " : ""; *p && n + 1 < sizeof Lost; p++)
+        Lost[n++] = *p;
+    for (const char *p = entry; *p && n + 1 < sizeof Lost; p++)
+        Lost[n++] = *p;
+    Lost[n] = '\0';
+}
+
+/*
+ * The whole file to an open descriptor; 0 on success.  An array that
+ * cannot be read whole keeps the records that could be, and the others
+ * are written all the same: what reaches the file is saved.
+ */
 int WriteLevel(int fd)
 {
+    Lost[0] = '\0';
     Sink s;
     s.fd = fd;
     s.used = 0;
@@ -149,7 +167,7 @@ int WriteLevel(int fd)
         offset[e] = (int32_t)s.pos;
         const LevelArray *a = ArrayOf(LevelEntryNames[e]);
         if (a != nullptr && PutArray(&s, *a) != 0)
-            return -1;
+            NoteLost(a->entry);
         size[e] = (int32_t)(s.pos - offset[e]);
     }
     int32_t diroffset = (int32_t)s.pos;
@@ -253,6 +271,8 @@ void RescueLevelOnExit(void)
     }
     Say("The unsaved changes to ", level, " were written to \"", path, "\"");
     Say(" (start ZAL with -file ", path, " to go on with them).\n");
+    if (Lost[0] != '\0')
+        Say("Not all of ", Lost, " could be read back: what was is in the file.\n");
 }
 
 int WriteRescueFile(const char *path)

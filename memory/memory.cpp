@@ -231,6 +231,11 @@ static void *HeapResize(void *old, unsigned long long size)
     return n + 1;
 }
 
+/*
+ * A level array given back no longer stands in the level's pointer: the
+ * rescue a signal runs between the release and the caller's next store
+ * finds the array missing rather than reading memory that is gone.
+ */
 static void HeapRelease(void *ptr)
 {
     if (ptr == nullptr)
@@ -240,10 +245,18 @@ static void HeapRelease(void *ptr)
         free(h);
         return;
     }
+    /* Only the main thread's blocks can be level arrays. */
+    int slot = OnMainThread() ? FindSwapArray(ptr) : -1;
+    if (slot >= 0) {
+        SysHoldTerminatingSignals(1);
+        SetSwapArrayAt(slot, nullptr);
+    }
     std::lock_guard<std::mutex> hold(ChainLock);
     Unlink(h);
     Charge(-(long long)h->size);
     free(h);
+    if (slot >= 0)
+        SysHoldTerminatingSignals(0);
 }
 
 /* A near block's rounded size must fit its 16-bit size. */
@@ -276,15 +289,33 @@ static void *Allocate(unsigned long long rounded, const char *failure)
     return ret;
 }
 
+/*
+ * A resize of a level array moves it: the level's own pointer follows at
+ * once, with the terminating signals held, so that the rescue a signal
+ * runs never reads the block the move gave back.
+ */
+static void *ResizeInPlaceOf(void *old, unsigned long long rounded)
+{
+    int slot = OnMainThread() ? FindSwapArray(old) : -1;
+    if (slot < 0)
+        return HeapResize(old, rounded);
+    SysHoldTerminatingSignals(1);
+    void *ret = HeapResize(old, rounded);
+    if (ret != nullptr)
+        SetSwapArrayAt(slot, ret);
+    SysHoldTerminatingSignals(0);
+    return ret;
+}
+
 static void *Reallocate(void *old, unsigned long long rounded,
                         const char *failure)
 {
     old = MaybeSwapFirst(old);
-    void *ret = HeapResize(old, rounded);
+    void *ret = ResizeInPlaceOf(old, rounded);
     if (ret == nullptr) {
         if (OnMainThread())
             old = SwapOutAround(old);
-        ret = HeapResize(old, rounded);
+        ret = ResizeInPlaceOf(old, rounded);
         if (ret == nullptr)
             ProgError(failure, rounded);
     }

@@ -66,6 +66,8 @@ void ForgetSwappedObjects(void);
 int FindSwapArray(const void *block);
 /* The array of slot i as it is now (NULL while swapped out). */
 void *SwapArrayAt(int i);
+/* Stores where slot i's array now is (its owner's pointer). */
+void SetSwapArrayAt(int i, void *array);
 /* The temporary file holding a kind's array while swapped out, or NULL. */
 const char *GetSwapFileName(int16_t kind);
 

@@ -85,6 +85,12 @@ void *SwapArrayAt(int i)
     return i >= 0 && i < NumSwap ? ArrayOf(i) : nullptr;
 }
 
+void SetSwapArrayAt(int i, void *array)
+{
+    if (i >= 0 && i < NumSwap)
+        SetArrayOf(i, array);
+}
+
 static int16_t CountOf(int i)
 {
     return *Swap[i].count;
@@ -115,9 +121,23 @@ static void RemoveSwapFiles(void)
      RegisterSafeCleanUp(RemoveSwapFiles), true);
 
 /*
+ * Signals held back while a swap changes where an array lives: the rescue
+ * a signal runs must find every array either in memory or in the file its
+ * swap name gives, never in neither.  Released on every way out, a fatal
+ * error trapped by the caller included.
+ */
+struct SwapWindow {
+    SwapWindow() { SysHoldTerminatingSignals(1); }
+    ~SwapWindow() { SysHoldTerminatingSignals(0); }
+    SwapWindow(const SwapWindow &) = delete;
+    SwapWindow &operator=(const SwapWindow &) = delete;
+};
+
+/*
  * Writes slot i's array to a new temporary file and frees it.  The file is
  * created exclusively under an unpredictable name, so no other user can
  * place it first.  Allocates nothing: it runs inside a refused allocation.
+ * On a failure the file goes again and the array stays in memory.
  */
 static void SwapOut(int i)
 {
@@ -128,6 +148,7 @@ static void SwapOut(int i)
         cleanup_registered = true;
     }
 
+    SwapWindow window;
     char *name = Swap[i].name;
     uint32_t size = BytesOf(i);
     char tmpname[SWAP_NAME_SIZE] = "";
@@ -139,57 +160,81 @@ static void SwapOut(int i)
             ProgError("error creating temporary file \"%s\"", tmpname);
         ProgError("cannot create a temporary file name");
     }
-    strcpy(name, tmpname);
-    LogMessage("swapping out %lu bytes to %s\n", (unsigned long)size, name);
+    LogMessage("swapping out %lu bytes to %s\n", (unsigned long)size, tmpname);
 
     const char *data = (const char *)ArrayOf(i);
-    for (uint32_t done = 0; done < size;) {
+    int failed = 0;
+    for (uint32_t done = 0; done < size && !failed;) {
         size_t piece = size - done < SWAP_PIECE ? size - done : SWAP_PIECE;
-        if (fwrite(data + done, 1, piece, file) != piece) {
-            fclose(file);
-            ProgError("error writing to temporary file \"%s\"", name);
-        }
+        if (fwrite(data + done, 1, piece, file) != piece)
+            failed = 1;
         done += piece;
     }
     /* A full disk may show only when the last buffer is flushed. */
     if (fclose(file) != 0)
-        ProgError("error writing to temporary file \"%s\"", name);
-    FreeFarMemory(ArrayOf(i));
+        failed = 1;
+    if (failed) {
+        remove(tmpname);
+        ProgError("error writing to temporary file \"%s\"", tmpname);
+    }
+    /* The file holds the array before memory lets it go. */
+    strcpy(name, tmpname);
     SetArrayOf(i, nullptr);
+    FreeFarMemory((void *)data);
 }
 
+/* Gives back a block the read of an array took, unless it was stored. */
+struct IncomingBlock {
+    int   slot;
+    char *data = nullptr;
+    explicit IncomingBlock(int i) : slot(i) { Swap[i].incoming = 1; }
+    ~IncomingBlock()
+    {
+        Swap[slot].incoming = 0;
+        FreeFarMemory(data);
+    }
+    IncomingBlock(const IncomingBlock &) = delete;
+    IncomingBlock &operator=(const IncomingBlock &) = delete;
+};
+
 /*
- * Reads slot i's array back from its temporary file into a new block and
- * deletes the file; NULL when the array is not swapped out (or is being
- * read back already).  The swap name keeps the file's name until the data
- * is in, so that a fatal error on the way still removes the file.
+ * Reads slot i's array back from its temporary file into a new block,
+ * stores it and deletes the file; nothing when the array is not swapped
+ * out (or is being read back already).  The swap name keeps the file's
+ * name until the data is stored, so that a fatal error on the way still
+ * finds the array in its file; a fatal error that the caller traps leaves
+ * the array swapped out, to be read back at the next need.
  */
-static void *SwapIn(int i)
+static void SwapIn(int i)
 {
     if (!IsSwappedOut(i) || Swap[i].incoming)
-        return nullptr;
+        return;
     char *name = Swap[i].name;
     uint32_t size = BytesOf(i);
     LogMessage("swapping in %lu bytes from %s\n", (unsigned long)size, name);
 
-    Swap[i].incoming = 1;
-    char *data = (char *)GetFarMemory(size);
+    IncomingBlock in(i);
+    in.data = (char *)GetFarMemory(size);
     FILE *file = fopen(name, "rb");
     if (!file)
         ProgError("error opening temporary file \"%s\"", name);
     for (uint32_t done = 0; done < size;) {
         size_t piece = size - done < SWAP_PIECE ? size - done : SWAP_PIECE;
-        if (fread(data + done, 1, piece, file) != piece) {
+        if (fread(in.data + done, 1, piece, file) != piece) {
             fclose(file);
             ProgError("error reading from temporary file \"%s\"", name);
         }
         done += piece;
     }
     fclose(file);
-    remove(name);
+
+    SwapWindow window;
+    SetArrayOf(i, in.data);
+    in.data = nullptr;
+    char gone[SWAP_NAME_SIZE];
+    strcpy(gone, name);
     name[0] = '\0';
-    Swap[i].incoming = 0;
-    return data;
+    remove(gone);
 }
 
 void InitSwap(void)
@@ -219,11 +264,8 @@ void ObjectsNeeded(int kind, ...)
 void SwapInObjects(void)
 {
     for (int i = 0; i < NumSwap; i++)
-        if (Swap[i].need && CountOf(i) > 0 && !ArrayOf(i)) {
-            void *array = SwapIn(i);
-            if (array)
-                SetArrayOf(i, array);
-        }
+        if (Swap[i].need && CountOf(i) > 0 && !ArrayOf(i))
+            SwapIn(i);
 }
 
 void FreeSomeMemory(void)

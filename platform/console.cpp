@@ -128,6 +128,24 @@ static void CatchTerminatingSignals(void)
     }
 }
 
+static int HoldDepth;
+static sigset_t HeldMask;
+
+void SysHoldTerminatingSignals(int hold)
+{
+    if (hold) {
+        if (HoldDepth++ == 0) {
+            sigset_t block;
+            sigemptyset(&block);
+            for (int sig : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+                sigaddset(&block, sig);
+            sigprocmask(SIG_BLOCK, &block, &HeldMask);
+        }
+    } else if (HoldDepth > 0 && --HoldDepth == 0) {
+        sigprocmask(SIG_SETMASK, &HeldMask, nullptr);
+    }
+}
+
 void SysOnTerminatingSignal(void (*fn)(void))
 {
     SignalHook = fn;

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -21,6 +22,15 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+/*
+ * A file that reaches the size limit the user set makes the write fail
+ * (EFBIG), which every writer reports, rather than end the program in the
+ * middle of a save with nothing rescued and a partial file left.  Children
+ * get the default back (SysRunProgram).
+ */
+[[maybe_unused]] static const bool FileSizeSignalIgnored =
+    (signal(SIGXFSZ, SIG_IGN), true);
 
 static std::string Slashes(const char *name)
 {

@@ -43,6 +43,12 @@ void SysConsoleRestore(void);
  * of the program: it may only use calls safe there (remove, tcsetattr).
  */
 void SysOnTerminatingSignal(void (*fn)(void));
+/*
+ * Holds those signals back (hold 1) or lets them through again (hold 0)
+ * around a change that must not be seen half done; calls nest, and a
+ * signal that came meanwhile is taken when the outermost hold ends.
+ */
+void SysHoldTerminatingSignals(int hold);
 
 
 /* ---------------- fatal errors (platform/fatal.cpp) ------------- */

@@ -54,6 +54,8 @@ int SysRunProgram(const char *program, const char *const *argv, char *err,
     }
     if (pid == 0) {
         close(fds[0]);
+        /* The file-size signal ZAL ignores is the game's to take. */
+        signal(SIGXFSZ, SIG_DFL);
         execvp(program, args.data());
         int e = errno;
         if (e == ENOENT && !fallback.empty()) {

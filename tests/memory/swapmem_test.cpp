@@ -326,7 +326,6 @@ TEST_F(Swapping, FullDiskIsFatal)
     EXPECT_EXIT(
         {
             MessagesToStderr();
-            signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit;
             limit.rlim_cur = limit.rlim_max = 1000;
             setrlimit(RLIMIT_FSIZE, &limit);

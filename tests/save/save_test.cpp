@@ -475,16 +475,15 @@ TEST_F(SaveTest, AFullDiskLeavesThePreviousFile)
     Expert = 1;
     Script("key Esc\n");
 
-    /* Files may not grow past 300 bytes while the save runs. */
+    /* Files may not grow past 300 bytes while the save runs; the signal
+       the limit sends is the program's to ignore. */
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     struct rlimit small = old;
     small.rlim_cur = 300;
-    void (*oldsig)(int) = signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
     SaveLevelData(KeptName(out));
     setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldsig);
 
     EXPECT_TRUE(ScreenShows("error writing to file", WHITE));
     EXPECT_EQ(ReadFileBytes(out), "the previous save");
