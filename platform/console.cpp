@@ -12,6 +12,7 @@
  */
 #include "platform/platform.h"
 #include "platform/platform_testing.h"
+#include "platform/sys_local.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -101,6 +102,7 @@ static void EndOnSignal(int sig)
         SysConsoleRestore();
         if (SignalHook != nullptr)
             SignalHook();
+        SysRemoveUnfinishedFiles();
     }
     signal(sig, SIG_DFL);
     raise(sig);

@@ -10,6 +10,7 @@
  * just as '/' does.
  */
 #include "platform/platform.h"
+#include "platform/sys_local.h"
 
 #include <cerrno>
 #include <csignal>
@@ -171,6 +172,48 @@ FILE *SysFileCreate(const char *name, const char *mode)
     return fopen(CreatePath(name).c_str(), m.c_str());
 }
 
+/*
+ * The files made beside a target and not yet renamed into place, by the
+ * path they were made under: a signal or an exit on the way removes them.
+ * Plain arrays, so that the signal handler reads them without allocating.
+ */
+enum { MAX_UNFINISHED = 4, UNFINISHED_PATH = 4096 };
+static char Unfinished[MAX_UNFINISHED][UNFINISHED_PATH];
+
+void SysRemoveUnfinishedFiles(void)
+{
+    for (char *path : Unfinished)
+        if (path[0] != '\0') {
+            unlink(path);
+            path[0] = '\0';
+        }
+}
+
+/* Signals are held by the caller. */
+static int Remember(const std::string &path)
+{
+    static bool at_exit = false;
+    if (!at_exit) {
+        atexit(SysRemoveUnfinishedFiles);
+        at_exit = true;
+    }
+    if (path.size() + 1 > UNFINISHED_PATH)
+        return 0;
+    for (char *slot : Unfinished)
+        if (slot[0] == '\0') {
+            memcpy(slot, path.c_str(), path.size() + 1);
+            return 1;
+        }
+    return 0;
+}
+
+static void Forget(const std::string &path)
+{
+    for (char *slot : Unfinished)
+        if (slot[0] != '\0' && path == slot)
+            slot[0] = '\0';
+}
+
 FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
 {
     std::string p = CreatePath(name);
@@ -179,9 +222,18 @@ FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
                        + ".zal-XXXXXX";
     if (tmpl.size() + 1 > size)
         return nullptr;
+    /* Recorded before a signal can see the file. */
+    SysHoldTerminatingSignals(1);
     int fd = mkstemp(tmpl.data());
-    if (fd < 0)
+    if (fd < 0 || !Remember(tmpl)) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(tmpl.c_str());
+        }
+        SysHoldTerminatingSignals(0);
         return nullptr;
+    }
+    SysHoldTerminatingSignals(0);
     /* mkstemp makes the file private; give it the mode a created file has. */
     mode_t mask = umask(0);
     umask(mask);
@@ -189,7 +241,10 @@ FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
     FILE *f = fdopen(fd, "wb");
     if (f == nullptr) {
         close(fd);
+        SysHoldTerminatingSignals(1);
         unlink(tmpl.c_str());
+        Forget(tmpl);
+        SysHoldTerminatingSignals(0);
         return nullptr;
     }
     memcpy(tmpname, tmpl.c_str(), tmpl.size() + 1);
@@ -201,7 +256,15 @@ int SysFileRename(const char *from, const char *to)
     std::string src = ExistingPath(from);
     if (src.empty())
         return -1;
-    return rename(src.c_str(), CreatePath(to).c_str()) == 0 ? 0 : -1;
+    std::string dst = CreatePath(to);
+    SysHoldTerminatingSignals(1);
+    int ok = rename(src.c_str(), dst.c_str()) == 0;
+    if (ok) {
+        Forget(src);
+        Forget(from);
+    }
+    SysHoldTerminatingSignals(0);
+    return ok ? 0 : -1;
 }
 
 int SysFileRemove(const char *name)
@@ -209,7 +272,12 @@ int SysFileRemove(const char *name)
     std::string p = ExistingPath(name);
     if (p.empty())
         return -1;
-    return remove(p.c_str()) == 0 ? 0 : -1;
+    SysHoldTerminatingSignals(1);
+    int ok = remove(p.c_str()) == 0;
+    if (ok)
+        Forget(p);
+    SysHoldTerminatingSignals(0);
+    return ok ? 0 : -1;
 }
 
 int SysFileFind(const char *name, char *found, size_t size)

@@ -82,7 +82,10 @@ FILE *SysFileCreate(const char *name, const char *mode);
  * Creates a new file exclusively, with a unique name, in the folder where
  * 'name' would be created (folders resolved as SysFileCreate does), so that
  * it can be renamed over 'name' once complete; stores its name (at most
- * size - 1 characters).  Returns the open binary stream, or NULL.
+ * size - 1 characters).  Returns the open binary stream, or NULL.  Until
+ * SysFileRename or SysFileRemove takes it, the file goes when the program
+ * ends, on a terminating signal or through exit: a half-written file is
+ * never left beside the user's.
  */
 FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size);
 

@@ -12,6 +12,10 @@
 
 #include "platform/platform.h"
 
+/* Removes the files SysFileCreateBeside made that are still unfinished;
+   safe in a signal handler. */
+void SysRemoveUnfinishedFiles(void);
+
 /* How pressing the presentation is; see SysBackend.Present. */
 enum {
     PRESENT_POLL,               /* the program asks for input: ~60 a second */
