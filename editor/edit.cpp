@@ -80,6 +80,13 @@ void EditLevel(int16_t episode, int16_t mission, int16_t newlevel)
                    name);
             return;
         }
+        /* Nor is a level too big for the 16-bit object numbers. */
+        char why[160];
+        if (marker != nullptr && !newlevel
+            && !LevelFitsCounts(name, why, sizeof why)) {
+            printf("[Level %s cannot be edited: %s.]\n", name, why);
+            return;
+        }
     }
 
     /* Without a display there is nothing to edit on: say so at the
@@ -95,6 +102,15 @@ void EditLevel(int16_t episode, int16_t mission, int16_t newlevel)
         if (mission > 0) {
             LevelName(name, sizeof name, episode, mission);
             marker = FindMasterDir(MasterDir, name);
+            char why[160];
+            if (marker != nullptr && !newlevel
+                && !LevelFitsCounts(name, why, sizeof why)) {
+                TermGfx();
+                printf("[Level %s cannot be edited: %s.]\n", name, why);
+                ForgetWTextureNames();
+                ForgetFTextureNames();
+                return;
+            }
         }
     }
     if (mission > 0) {

@@ -443,6 +443,85 @@ void ForgetLevelRecords(LevelRecords *r)
     }
 }
 
+/* The number of whole records in entry 'name' after the marker; -1 when
+   the entry is missing or its size negative (the load says which). */
+static int32_t RecordsIn(MasterEntry *marker, const char *name, int32_t size)
+{
+    MasterEntry *e = FindMasterDir(marker, name);
+    if (e == nullptr || e->entry.size < 0)
+        return -1;
+    return e->entry.size / size;
+}
+
+int LevelFitsCounts(const char *levelname, char *why, size_t size)
+{
+    MasterEntry *marker = FindMasterDir(MasterDir, levelname);
+    if (marker == nullptr)
+        return 1;
+    static const struct { const char *entry; int32_t size; } entries[] = {
+        { "THINGS", 10 }, { "LINEDEFS", 14 }, { "SIDEDEFS", 30 },
+        { "SECTORS", 26 },
+    };
+    for (const auto &e : entries) {
+        int32_t n = RecordsIn(marker, e.entry, e.size);
+        if (n > MAX_OBJECTS) {
+            snprintf(why, size, "its %s entry holds %ld records, more than %d",
+                     e.entry, (long)n, MAX_OBJECTS);
+            return 0;
+        }
+    }
+    int32_t nlines = RecordsIn(marker, "LINEDEFS", 14);
+    int32_t nsides = RecordsIn(marker, "SIDEDEFS", 30);
+    int32_t nverts = RecordsIn(marker, "VERTEXES", 4);
+    MasterEntry *linedefs = FindMasterDir(marker, "LINEDEFS");
+    if (nlines <= 0 || linedefs == nullptr)
+        return 1;
+
+    /* What the load counts: the SideDefs once no side shares one, and
+       the vertices LineDefs use (numbers past the file are the load's
+       own error). */
+    int32_t table = nverts < MAX_OBJECTS + 1 ? nverts : MAX_OBJECTS + 1;
+    uint8_t *taken = (uint8_t *)GetFarMemory((uint32_t)(nsides > 0 ? nsides : 1));
+    uint8_t *used = (uint8_t *)GetFarMemory((uint32_t)(table > 0 ? table : 1));
+    memset(taken, 0, (size_t)(nsides > 0 ? nsides : 1));
+    memset(used, 0, (size_t)(table > 0 ? table : 1));
+    int32_t copies = 0, nused = 0;
+    BasicWadSeek(linedefs->wad, linedefs->entry.offset);
+    for (int32_t i = 0; i < nlines; i++) {
+        uint8_t b[14];
+        BasicWadRead(linedefs->wad, b, sizeof b);
+        for (int at : { 0, 2 }) {
+            int16_t v = GetLe16(b + at);
+            if (v >= 0 && v < table && !used[v]) {
+                used[v] = 1;
+                nused++;
+            }
+        }
+        for (int at : { 10, 12 }) {
+            int16_t sd = GetLe16(b + at);
+            if (sd >= 0 && sd < nsides) {
+                if (taken[sd])
+                    copies++;
+                taken[sd] = 1;
+            }
+        }
+    }
+    FreeFarMemory(taken);
+    FreeFarMemory(used);
+    if (nsides + copies > MAX_OBJECTS) {
+        snprintf(why, size, "it needs %ld SideDefs once each LineDef side "
+                 "has its own, more than %d", (long)(nsides + copies),
+                 MAX_OBJECTS);
+        return 0;
+    }
+    if (nused > MAX_OBJECTS) {
+        snprintf(why, size, "its LineDefs use %ld vertices, more than %d",
+                 (long)nused, MAX_OBJECTS);
+        return 0;
+    }
+    return 1;
+}
+
 void ReadLevelData(int16_t episode, int16_t mission)
 {
     /* A level still loaded would leak; the caller normally released it. */

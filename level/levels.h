@@ -102,6 +102,13 @@ int DecodeLevelRecords(const char *level, const uint8_t *const bytes[],
                        size_t whysize);
 /* Frees the arrays of a LevelRecords. */
 void ForgetLevelRecords(LevelRecords *r);
+/*
+ * 0, with the reason in why, when the level of that name holds more
+ * objects than 16-bit numbers can reach once loaded (each LineDef side
+ * with its own SideDef), so that the prompt can refuse it before the load
+ * would end the program; 1 otherwise, also for a level that is not there.
+ */
+int LevelFitsCounts(const char *levelname, char *why, size_t size);
 /* Releases the five arrays (and their swap files); counts become 0.  Level,
    the bounds and the change flags stay. */
 void ForgetLevelData(void);

@@ -73,8 +73,12 @@ std::string DumpLine(int offset, const std::string &bytes)
     for (size_t i = 0; i < 16; i++)
         s += i < bytes.size() ? Printf(" %02X", (unsigned char)bytes[i]) : "   ";
     s += "   ";
-    for (size_t i = 0; i < 16; i++)
-        s += i < bytes.size() && (unsigned char)bytes[i] >= 32 ? bytes[i] : ' ';
+    /* Control bytes are blanks, bytes above 126 dots: none reaches the
+       terminal as a command. */
+    for (size_t i = 0; i < 16; i++) {
+        unsigned char c = i < bytes.size() ? (unsigned char)bytes[i] : 0;
+        s += c < 32 ? ' ' : c > 126 ? '.' : (char)c;
+    }
     return s + "\n";
 }
 
