@@ -12,8 +12,13 @@
 #include "objects/objects.h"
 #include "nodes/nodes.h"
 #include "wad/wads.h"
+#include "editor/editor.h"
+#include "shell/shell.h"
+#include "platform/platform_testing.h"
 
 #include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -36,7 +41,8 @@ std::string SmallWadPath;
 void RemoveScratch(void)
 {
     for (const char *tag : { "input", "small.wad", "out1", "out2", "out3",
-                             "out4", "raw", "saved.wad", "saved.BAK" })
+                             "out4", "raw", "saved.wad", "saved.BAK",
+                             "commands.txt" })
         unlink((ScratchBase + tag).c_str());
 }
 
@@ -277,7 +283,9 @@ int FuzzRun(void (*fn)(void *), void *arg)
         ForgetWTextureNames();
         ForgetFTextureNames();
         ForgetSelection(&errld);
+        UndoReset();
         CloseWadFiles();
+        ForgetOptionStrings();
     } catch (const FatalError &) {
         fprintf(stderr, "fatal error while releasing: %s\n",
                 LastMessage.c_str());
@@ -289,6 +297,59 @@ int FuzzRun(void (*fn)(void *), void *arg)
     if (trapped)
         ReleaseBlocksSince(mark);
     return trapped;
+}
+
+namespace {
+
+std::string ConfinedFolder;
+
+/* The confined folder and everything in it (it holds plain files only). */
+void RemoveConfinedFolder(void)
+{
+    if (ConfinedFolder.empty())
+        return;
+    if (DIR *d = opendir(ConfinedFolder.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                unlink((ConfinedFolder + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+    rmdir(ConfinedFolder.c_str());
+}
+
+} // namespace
+
+const char *FuzzConfine(void)
+{
+    if (!ConfinedFolder.empty())
+        return ConfinedFolder.c_str();
+    std::string tmpl = ScratchBase + "files-XXXXXX";
+    if (mkdtemp(&tmpl[0]) == nullptr) {
+        fprintf(stderr, "cannot make %s\n", tmpl.c_str());
+        abort();
+    }
+    ConfinedFolder = tmpl;
+    atexit(RemoveConfinedFolder);
+    setenv("TMPDIR", ConfinedFolder.c_str(), 1);
+    setenv("HOME", ConfinedFolder.c_str(), 1);
+    if (chdir(ConfinedFolder.c_str()) != 0) {
+        fprintf(stderr, "cannot enter %s\n", ConfinedFolder.c_str());
+        abort();
+    }
+    SysConfineFiles(ConfinedFolder.c_str());
+    return ConfinedFolder.c_str();
+}
+
+void FuzzEmptyConfinedFolder(void)
+{
+    if (ConfinedFolder.empty())
+        return;
+    if (DIR *d = opendir(ConfinedFolder.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                unlink((ConfinedFolder + "/" + e->d_name).c_str());
+        closedir(d);
+    }
 }
 
 const std::string &LastFatalError(void)

@@ -51,6 +51,17 @@ void FirstEpisodeLevel(const uint8_t *data, size_t size, int16_t *episode,
  */
 int FuzzRun(void (*fn)(void *), void *arg);
 
+/*
+ * Once per process: makes a private folder, the current folder, the
+ * temporary folder and HOME, and confines every file the program writes,
+ * renames or removes to it (no other program runs), so that an input's
+ * file names cannot reach anything else.  Returns the folder.  The
+ * folder changes: give such a target its corpus by absolute paths.
+ */
+const char *FuzzConfine(void);
+/* Removes what the last input left in the confined folder. */
+void FuzzEmptyConfinedFolder(void);
+
 /* The message of the last trapped fatal error. */
 const std::string &LastFatalError(void);
 

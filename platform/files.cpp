@@ -11,6 +11,7 @@
  */
 #include "platform/platform.h"
 #include "platform/sys_local.h"
+#include "platform/platform_testing.h"
 
 #include <cerrno>
 #include <csignal>
@@ -32,6 +33,34 @@
  */
 [[maybe_unused]] static const bool FileSizeSignalIgnored =
     (signal(SIGXFSZ, SIG_IGN), true);
+
+static std::string ConfinedTo;
+static int Confined;
+
+void SysConfineFiles(const char *folder)
+{
+    Confined = folder != nullptr;
+    ConfinedTo = folder != nullptr ? folder : "";
+}
+
+int SysFileRefused(const char *name)
+{
+    if (!Confined)
+        return 0;
+    if (name == nullptr)
+        return 1;
+    std::string p = name;
+    for (char &c : p)
+        if (c == '\\')
+            c = '/';
+    if (p.find("..") != std::string::npos)
+        return 1;
+    if (p.find('/') == std::string::npos)
+        return 0;
+    return !(ConfinedTo.size() > 0 && p.size() > ConfinedTo.size()
+             && p.compare(0, ConfinedTo.size(), ConfinedTo) == 0
+             && p[ConfinedTo.size()] == '/');
+}
 
 static std::string Slashes(const char *name)
 {
@@ -164,6 +193,10 @@ FILE *SysFileOpen(const char *name, const char *mode)
 
 FILE *SysFileCreate(const char *name, const char *mode)
 {
+    if (SysFileRefused(name)) {
+        errno = EACCES;
+        return nullptr;
+    }
     /* A text mode letter ('t') means nothing on Linux. */
     std::string m;
     for (const char *c = mode; *c; c++)
@@ -216,6 +249,8 @@ static void Forget(const std::string &path)
 
 FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
 {
+    if (SysFileRefused(name))
+        return nullptr;
     std::string p = CreatePath(name);
     size_t slash = p.rfind('/');
     std::string tmpl = (slash == std::string::npos ? "" : p.substr(0, slash + 1))
@@ -253,6 +288,8 @@ FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
 
 int SysFileRename(const char *from, const char *to)
 {
+    if (SysFileRefused(from) || SysFileRefused(to))
+        return -1;
     std::string src = ExistingPath(from);
     if (src.empty())
         return -1;
@@ -269,6 +306,8 @@ int SysFileRename(const char *from, const char *to)
 
 int SysFileRemove(const char *name)
 {
+    if (SysFileRefused(name))
+        return -1;
     std::string p = ExistingPath(name);
     if (p.empty())
         return -1;

@@ -47,4 +47,12 @@ const uint8_t *SysFontGlyph(unsigned char c);
    end's does (0, 0: none, the mode's size). */
 void SysScreenTestWindow(int w, int h);
 
+/*
+ * Confines what the program writes, renames and removes to plain names
+ * (the current folder) and to names inside folder, and runs no other
+ * program, so that a fuzzer's input cannot reach the rest of the machine
+ * (NULL lifts it).  Reading stays free.
+ */
+void SysConfineFiles(const char *folder);
+
 #endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */

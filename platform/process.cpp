@@ -27,6 +27,10 @@ int SysRunProgram(const char *program, const char *const *argv, char *err,
         snprintf(err, errsize, "no program named");
         return -1;
     }
+    if (SysFileRefused(nullptr)) {
+        snprintf(err, errsize, "no program is run in a confined run");
+        return -1;
+    }
     std::vector<char *> args;
     for (const char *const *a = argv; a && *a; a++)
         args.push_back(const_cast<char *>(*a));

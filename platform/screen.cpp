@@ -552,7 +552,8 @@ int SysScreenShot(const char *pngfile)
 int SysWritePng(const char *pngfile, const uint8_t *pixels, int width,
                 int height)
 {
-    if (pngfile == nullptr || pixels == nullptr || width <= 0 || height <= 0)
+    if (pngfile == nullptr || pixels == nullptr || width <= 0 || height <= 0
+        || SysFileRefused(pngfile))
         return -1;
     FILE *f = fopen(pngfile, "wb");
     if (f == nullptr)

@@ -12,6 +12,10 @@
 
 #include "platform/platform.h"
 
+/* 1 when the name may not be written, renamed or removed (a confined
+   run, SysConfineFiles); every program is refused then too (name NULL). */
+int SysFileRefused(const char *name);
+
 /* Removes the files SysFileCreateBeside made that are still unfinished;
    safe in a signal handler. */
 void SysRemoveUnfinishedFiles(void);

@@ -15,7 +15,9 @@ if [ "${1:-}" = "--smoke" ]; then
     shift
 fi
 seconds=${1:-60}
-out=build-fuzz
+# Absolute paths: the targets that confine their files change folder.
+root=$(pwd)
+out=$root/build-fuzz
 targets=$(ls $out/fuzz_* 2>/dev/null)
 [ -n "$targets" ] || { echo "no fuzz targets in $out (make fuzz-build)"; exit 1; }
 
@@ -25,7 +27,7 @@ trap 'rm -rf "$work"' EXIT INT TERM HUP
 pids=""
 for exe in $targets; do
     t=${exe#$out/fuzz_}
-    seeds=fuzz/corpus/$t
+    seeds=$root/fuzz/corpus/$t
     if [ $smoke -eq 1 ]; then
         found=$work/corpus-$t
     else
@@ -58,7 +60,7 @@ for p in $pids; do
     else
         found=$out/corpus/$t
     fi
-    corpus=$(find "$found" "fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
+    corpus=$(find "$found" "$root/fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
     printf 'fuzz %-10s %-6s %10s executions, corpus %s inputs\n' \
         "$t" "$status" "${execs:-?}" "$corpus"
     if [ "$status" != ok ]; then

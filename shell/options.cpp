@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -173,6 +174,14 @@ char *KeepForRun(const char *s, size_t len)
     copy[len] = '\0';
     AppendItemToList(&RunStrings, copy);
     return copy;
+}
+
+void ForgetOptionStrings(void)
+{
+    for (size_t i = 0; RunStrings != nullptr && RunStrings[i] != nullptr; i++)
+        FreeMemory((void *)RunStrings[i]);
+    FreeMemory(RunStrings);
+    RunStrings = nullptr;
 }
 
 /*
@@ -345,6 +354,8 @@ void ParseConfigFileOptions(const char *filename)
         printf("Warning: Configuration file not found (%s)\n", filename);
         return;
     }
+    /* Closed on every way out, a fatal error a caller traps included. */
+    std::unique_ptr<FILE, int (*)(FILE *)> closer(f, fclose);
     char line[1024];
     while (fgets(line, sizeof line, f) != nullptr) {
         char *key, *value;
@@ -355,7 +366,6 @@ void ParseConfigFileOptions(const char *filename)
             ProgError("Invalid option in %s: \"%s\"", filename, key);
         SetOptionFromFile(row, key, value);
     }
-    fclose(f);
 }
 
 void Usage(FILE *where)

@@ -26,6 +26,9 @@ void ParseCommandLineOptions(int argc, char *argv[]);
 
 /* Reads one configuration file; a missing file only warns. */
 void ParseConfigFileOptions(const char *filename);
+/* Gives back the copies of values the configuration file made, which the
+   settings may still name: for a caller that puts the settings back. */
+void ForgetOptionStrings(void);
 
 /* Write the usage text / the banner to a stream. */
 void Usage(FILE *where);
