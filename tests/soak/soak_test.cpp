@@ -27,6 +27,8 @@ namespace {
 std::string FirstFault;
 long KeysChecked;
 long RepairAtKey = -1;          /* the key before which the level is mended */
+int16_t StartX, StartY;         /* the level's Player 1 start as loaded */
+bool HaveStart;
 
 std::string Faults()
 {
@@ -83,6 +85,20 @@ void MendForTheGame(void)
     }
     if (flip != nullptr)
         FlipLineDefs(flip, 1);
+    /* No engine starts a level without Player 1: random deletes may take
+       the last one, so it goes back where the level had it. */
+    ObjectsNeeded(KIND_THING, 0);
+    bool start = false;
+    for (int16_t t = 0; t < NumThings; t++)
+        start = start || Things[t].type == 1;
+    if (!start && HaveStart) {
+        InsertObject(KIND_THING, -1, StartX, StartY);
+        ObjectsNeeded(KIND_THING, 0);
+        Thing &p1 = Things[NumThings - 1];
+        p1.type = 1;
+        p1.angle = 90;
+        p1.flags = 7;
+    }
     ForgetSelection(&flip);
     if (drop != nullptr)
         DeleteObjects(KIND_LINEDEF, &drop);
@@ -103,6 +119,16 @@ void CheckBeforeKey(void)
     KeysChecked++;
     if (Level == nullptr)
         return;
+    if (KeysChecked == 1) {
+        ObjectsNeeded(KIND_THING, 0);
+        HaveStart = false;
+        for (int16_t t = 0; t < NumThings && !HaveStart; t++)
+            if (Things[t].type == 1) {
+                StartX = Things[t].x;
+                StartY = Things[t].y;
+                HaveStart = true;
+            }
+    }
     if (FirstFault.empty()) {
         std::string f = Faults();
         if (!f.empty())
@@ -315,7 +341,7 @@ std::vector<std::string> SoakLevels()
 TEST(Soak, RandomCommandsKeepTheLevelSoundAndItsSavePlays)
 {
     long percommand = EnvNumber("ZAL_SOAK_COMMANDS", 1500);
-    long total = 0, saves = 0, played = 0;
+    long total = 0, saves = 0, played = 0, refused = 0;
     char oldcwd[4096];
     ASSERT_NE(getcwd(oldcwd, sizeof oldcwd), nullptr);
     Quiet = Quieter = 1;
@@ -348,15 +374,36 @@ TEST(Soak, RandomCommandsKeepTheLevelSoundAndItsSavePlays)
         FirstFault.clear();
         KeysChecked = 0;
         RepairAtKey = s.mendkey + 1;
+        /* The log says why a save was refused. */
+        std::string logname = dir + "/soak.log";
+        Debug = 1;
+        logfile = fopen(logname.c_str(), "w");
         SysEventsFromText(s.script.c_str());
         EditLevel((int16_t)(level[1] - '0'), (int16_t)(level[3] - '0'), 0);
         SysEventsFromText(nullptr);
+        if (logfile != nullptr)
+            fclose(logfile);
+        logfile = nullptr;
+        Debug = 0;
         total += s.commands;
         EXPECT_EQ(FirstFault, "");
         /* The editor took the whole script: nothing ended it early. */
         EXPECT_GE(KeysChecked, RepairAtKey) << "of " << s.keys << " keys";
         std::string saved = dir + "/" + level + ".WAD";
-        ASSERT_TRUE(FileExists(saved)) << "the session's save is missing";
+        if (!FileExists(saved)) {
+            /* A level grown past what the format's 16-bit counts hold is
+               refused, rightly; any other refusal is a fault. */
+            std::string log = ReadFileBytes(logname);
+            size_t at = log.find(": The level was not saved: ");
+            ASSERT_NE(at, std::string::npos) << "the session's save is missing";
+            std::string why = log.substr(at, log.find('\n', at) - at);
+            EXPECT_NE(why.find("more than"), std::string::npos) << why;
+            printf("soak: %s not saved, rightly%s\n", level.c_str(),
+                   why.c_str() + 26);
+            refused++;
+            ASSERT_EQ(chdir(oldcwd), 0);
+            continue;
+        }
         saves++;
         RawWad w(saved);
         ASSERT_TRUE(IsOneLevelPwad(w, level));
@@ -372,8 +419,9 @@ TEST(Soak, RandomCommandsKeepTheLevelSoundAndItsSavePlays)
     SysOnScriptKey(nullptr);
     CloseWadFiles();
     printf("soak: %ld commands (%ld keys checked in the last level) on %zu "
-           "levels, %ld saves, %ld played\n", total, KeysChecked,
-           SoakLevels().size(), saves, played);
+           "levels, %ld saves, %ld refused for the format's limits, %ld "
+           "played\n", total, KeysChecked, SoakLevels().size(), saves,
+           refused, played);
 }
 
 } // namespace
