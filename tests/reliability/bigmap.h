@@ -9,7 +9,11 @@
 #include "level/leveltest.h"
 #include "support/testutil.h"
 
+#include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 /*
@@ -64,6 +68,59 @@ inline std::string BigLevelWad(const std::string &marker,
     std::vector<Lump> all = { { marker, "" } };
     all.insert(all.end(), entries.begin(), entries.end());
     return BuildWad("PWAD", all);
+}
+
+/* How a run of zal under a resource limit ended. */
+struct LimitedRun {
+    int status;                 /* the raw wait status */
+    std::string out;            /* standard output and error */
+};
+
+/*
+ * Runs zal in dir with args and input, headless, with env added (and
+ * ZAL_SWAP_ALWAYS cleared unless env sets it), under the limit on
+ * resource (RLIMIT_AS, RLIMIT_FSIZE) that the child sets itself.
+ */
+inline LimitedRun RunLimited(const std::string &dir,
+                             const std::vector<std::string> &args,
+                             const std::string &input,
+                             const std::vector<std::string> &env,
+                             int resource, rlim_t limit)
+{
+    WriteFileBytes(dir + "/in.txt", input);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        int in = open("in.txt", O_RDONLY);
+        int o = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(o, 2);
+        setenv("ZAL_DISPLAY", "headless", 1);
+        unsetenv("ZAL_SWAP_ALWAYS");
+        for (const std::string &e : env)
+            putenv(strdup(e.c_str()));
+        std::vector<char *> argv;
+        argv.push_back(strdup(ZAL_EXE));
+        for (const std::string &a : args)
+            argv.push_back(strdup(a.c_str()));
+        argv.push_back(nullptr);
+        struct rlimit r;
+        r.rlim_cur = r.rlim_max = limit;
+        setrlimit(resource, &r);
+        execv(ZAL_EXE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return { status, ReadFileBytes(dir + "/out.txt") };
+}
+
+/* The three-copies level of Freedoom's E1M5 as a patch WAD's E1M1. */
+inline std::string ThreeE1M5(void)
+{
+    return BigLevelWad("E1M1", CopiesSideBySide(FreedoomWad(), "E1M5", 3, 7520));
 }
 
 #endif /* ZAL_BIGMAP_H */
