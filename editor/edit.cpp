@@ -203,28 +203,12 @@ static char *AskWadFileName(int16_t episode, int16_t mission)
     return outfile;
 }
 
-/* Moves the open WAD file that the name would overwrite to its backup,
-   where the saver can still read lumps from it; 0 (with a notice) when
-   it cannot be moved: the save is then called off and the edits stay in
-   the editor. */
-static int SetAsideOpenWad(const char *outfile)
-{
-    char why[200];
-    if (MoveOpenWadToBackup(outfile, why, sizeof why))
-        return 1;
-    Beep();
-    Notify(-1, -1, why, "The level has not been saved.");
-    return 0;
-}
-
+/* The open WAD the name may overwrite stays where it is: the saver makes
+   its backup only once the new file is complete, so that a save that
+   fails leaves the user's file under its own name. */
 char *GetWadFileName(int16_t episode, int16_t mission)
 {
-    char *outfile = AskWadFileName(episode, mission);
-    if (outfile != nullptr && !SetAsideOpenWad(outfile)) {
-        FreeMemory(outfile);
-        return nullptr;
-    }
-    return outfile;
+    return AskWadFileName(episode, mission);
 }
 
 
@@ -788,15 +772,13 @@ static void Save(EditorState *st, int other)
         FreeMemory(name);       /* the saver keeps its own copy */
         return;
     }
-    /* The open WAD the name would overwrite is set aside only once the
-       level is known to be one the edited level can become. */
     char *name = AskWadFileName(st->episode, st->mission);
     if (name == nullptr)
         return;
     int16_t e = st->episode, m = st->mission;
     SelectLevel(&e, &m);
     int change = m >= 1 && (e != st->episode || m != st->mission);
-    if ((change && !CanTakeLevel(e, m)) || !SetAsideOpenWad(name)) {
+    if (change && !CanTakeLevel(e, m)) {
         FreeMemory(name);
         return;
     }

@@ -842,6 +842,29 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
     WriteDirectory();
 }
 
+/*
+ * The complete new file takes the target's name.  An open WAD that the
+ * target is moves to its backup only now, right before the rename, with
+ * the terminating signals held so that no moment shows the user's file
+ * under neither name; a rename that fails puts it back.
+ */
+static void PutIntoPlace(const char *outfile)
+{
+    char why[256];
+    SysHoldTerminatingSignals(1);
+    if (!ForPlay && !MoveOpenWadToBackup(outfile, why, sizeof why)) {
+        SysHoldTerminatingSignals(0);
+        AbandonWith(why);
+    }
+    if (SysFileRename(OutTemp, outfile) != 0) {
+        if (!ForPlay)
+            UndoMoveToBackup();
+        SysHoldTerminatingSignals(0);
+        Refuse("Unable to open file \"%s\"", outfile);
+    }
+    SysHoldTerminatingSignals(0);
+}
+
 static int SaveLevelTo(const char *outfile)
 {
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
@@ -866,11 +889,7 @@ static int SaveLevelTo(const char *outfile)
         FatalErrorTrap = TrapFatalError;
         try {
             WriteLevelFile(&rebuilt, &firstlist, &blockmap);
-            char why[256];
-            if (!ForPlay && !MoveOpenWadToBackup(outfile, why, sizeof why))
-                AbandonWith(why);
-            if (SysFileRename(OutTemp, outfile) != 0)
-                Refuse("Unable to open file \"%s\"", outfile);
+            PutIntoPlace(outfile);
         } catch (const SaveAbandoned &a) {
             abandoned = a;
             failure = abandoned.reason;

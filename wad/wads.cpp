@@ -400,8 +400,28 @@ const char *BackupFileName(const char *filename)
     return KeepFileName(bak.c_str());
 }
 
+/* The last move to a backup, for UndoMoveToBackup. */
+static WadFile    *MovedWad;
+static const char *MovedFrom;
+
+/* Every record of the file (one name may have been opened under two
+   spellings) takes name; the first reads it through a fresh stream. */
+static void RenameRecords(WadFile *wad, const char *name)
+{
+    FILE *reopened = SysFileOpen(name, "rb");
+    FILE *old = wad->stream;
+    if (reopened != nullptr)
+        wad->stream = reopened;
+    for (WadFile *w = WadFileList; w != nullptr; w = w->next)
+        if (w == wad || (w->stream != nullptr && SysFileSame(name, w->stream)))
+            w->file_name = name;
+    if (reopened != nullptr)
+        fclose(old);
+}
+
 int MoveOpenWadToBackup(const char *target, char *why, size_t size)
 {
+    MovedWad = nullptr;
     WadFile *wad = WadFileList;
     while (wad != nullptr && !SysFileSame(target, wad->stream))
         wad = wad->next;
@@ -420,19 +440,27 @@ int MoveOpenWadToBackup(const char *target, char *why, size_t size)
             return 0;
         }
     }
-    /* The open streams follow the file to its new name.  Every record of
-       it (one name may have been opened under two spellings) takes the
-       backup's name; the first reads it through a fresh stream when one
-       opens. */
-    FILE *reopened = SysFileOpen(bak, "rb");
-    if (reopened != nullptr) {
-        fclose(wad->stream);
-        wad->stream = reopened;
-    }
-    for (WadFile *w = WadFileList; w != nullptr; w = w->next)
-        if (w == wad || SysFileSame(bak, w->stream))
-            w->file_name = bak;
+    /* The open streams follow the file to its new name. */
+    MovedWad = wad;
+    MovedFrom = KeepFileName(target);
+    RenameRecords(wad, bak);
     return 1;
+}
+
+int UndoMoveToBackup(void)
+{
+    WadFile *wad = MovedWad;
+    MovedWad = nullptr;
+    if (wad == nullptr)
+        return 1;
+    for (WadFile *w = WadFileList; w != nullptr; w = w->next)
+        if (w == wad) {
+            if (SysFileRename(wad->file_name, MovedFrom) != 0)
+                return 0;
+            RenameRecords(wad, MovedFrom);
+            return 1;
+        }
+    return 0;
 }
 
 int Exists(const char *filename)

@@ -77,6 +77,12 @@ const char *BackupFileName(const char *filename);
  * they were.
  */
 int MoveOpenWadToBackup(const char *target, char *why, size_t size);
+/*
+ * Puts the file the last MoveOpenWadToBackup moved back under the name it
+ * had, its records with it, for a replacement that failed after the move
+ * (the older backup it replaced is gone).  1 when done or nothing moved.
+ */
+int UndoMoveToBackup(void);
 /* Writes size bytes to file; fatal "error writing to file" when short. */
 void WriteBytes(FILE *file, const void *addr, int32_t size);
 /* Copies size bytes from source's position to dest; fatal when short. */

@@ -1,10 +1,12 @@
 /*
  * savename_test.cpp -- the choice of the file a save writes: the default
- * names, the main WAD refused, an open WAD moved to its backup (and still
- * read from there), cancelling; and F3, saving under another level,
+ * names, the main WAD refused, an open WAD moved to its backup by the save
+ * that replaces it (and never by the choice alone), cancelling; and F3, saving under another level,
  * refused when that level's marker lacks its ten entries.
  */
 #include "editor/loop_helpers.h"
+#include "level/leveltest.h"
+#include "save/save.h"
 #include "memory/memory.h"
 
 #include <unistd.h>
@@ -55,16 +57,20 @@ protected:
         return got;
     }
 
+    /* Asks, then saves the level (changed) to the answer. */
+    std::string AskAndSave(const std::string &script, int16_t e = 1,
+                           int16_t m = 1)
+    {
+        std::string got = Ask(script, e, m);
+        if (!got.empty()) {
+            MadeChanges = 1;
+            SaveLevelData(KeptName(got));
+        }
+        return got;
+    }
+
     std::string old;
 };
-
-WadFile *OpenWadNamed(const char *name)
-{
-    for (WadFile *w = WadFileList; w; w = w->next)
-        if (strcmp(w->file_name, name) == 0)
-            return w;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -98,10 +104,10 @@ TEST_F(SaveName, TheMainWadIsNeverTheAnswer)
     EXPECT_EQ(Ask("type DOOM.WAD\nkey Enter\n"), "DOOM.WAD");
 }
 
-/* A level read from a patch WAD proposes that file; saving over it moves
-   it to its backup (replacing an older one), where its lumps are still
-   read. */
-TEST_F(SaveName, AnOpenPatchWadMovesToItsBackup)
+/* A level read from a patch WAD proposes that file, and the choice alone
+   moves nothing; the save over it moves it to its backup (replacing an
+   older one) once the new file is complete. */
+TEST_F(SaveName, AnOpenPatchWadMovesToItsBackupWhenTheSaveIsDone)
 {
     struct Case {
         const char *file, *backup;
@@ -123,12 +129,15 @@ TEST_F(SaveName, AnOpenPatchWadMovesToItsBackup)
         int16_t things = NumThings;
 
         EXPECT_EQ(Ask("key Enter\n"), c.file);
-        EXPECT_FALSE(FileExists(c.file));
+        EXPECT_EQ(ReadFileBytes(c.file), bytes);
+        EXPECT_EQ(ReadFileBytes(c.backup), "an older backup");
+
+        MadeChanges = 1;
+        SaveLevelData(KeptName(c.file));
+        EXPECT_EQ(MadeChanges, 0);
         EXPECT_EQ(ReadFileBytes(c.backup), bytes);
-        WadFile *w = OpenWadNamed(c.backup);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(Level->wad, w);
-        /* The level's entries are read from the backup now. */
+        /* Nothing changed: the new file holds the same level. */
+        EXPECT_EQ(ReadFileBytes(c.file), bytes);
         ForgetLevelData();
         ReadLevelData(1, 1);
         EXPECT_EQ(NumThings, things);
@@ -141,36 +150,39 @@ TEST_F(SaveName, AnOpenPatchWadMovesToItsBackup)
 /* The same file under another spelling is still the open one. */
 TEST_F(SaveName, AnOpenWadNamedOtherwiseIsFoundToo)
 {
-    WriteFileBytes("MINE.WAD", BuildWad("PWAD", FreedoomLevel("E1M2")));
+    std::string bytes = BuildWad("PWAD", FreedoomLevel("E1M2"));
+    WriteFileBytes("MINE.WAD", bytes);
     OpenPatchWad("MINE.WAD");
     ReadLevelData(1, 2);
-    EXPECT_EQ(Ask("type ./MINE.WAD\nkey Enter\n", 1, 2), "./MINE.WAD");
-    EXPECT_FALSE(FileExists("MINE.WAD"));
-    EXPECT_TRUE(FileExists("MINE.BAK"));
-    EXPECT_STREQ(Level->wad->file_name, "MINE.BAK");
+    EXPECT_EQ(AskAndSave("type ./MINE.WAD\nkey Enter\n", 1, 2), "./MINE.WAD");
+    EXPECT_EQ(ReadFileBytes("MINE.BAK"), bytes);
+    EXPECT_TRUE(FileExists("MINE.WAD"));
 }
 
 /* A file that cannot be moved calls the save off with a notice: the
-   edits stay in the editor.  (A folder in the backup's place, with
-   something in it, can be neither replaced nor deleted.) */
+   edits stay in the editor and the file where it was.  (A folder in the
+   backup's place, with something in it, can be neither replaced nor
+   deleted.) */
 TEST_F(SaveName, ABackupThatCannotBeMadeCancelsTheSave)
 {
-    WriteFileBytes("LOCKED.WAD", BuildWad("PWAD", FreedoomLevel("E1M1")));
+    std::string bytes = BuildWad("PWAD", FreedoomLevel("E1M1"));
+    WriteFileBytes("LOCKED.WAD", bytes);
     mkdir("LOCKED.BAK", 0755);
     WriteFileBytes("LOCKED.BAK/KEEP", "x");
     OpenPatchWad("LOCKED.WAD");
     ReadLevelData(1, 1);
-    std::string got = Ask("key Enter\nshot " + Shot("nomove.png") + "\nkey Esc\n");
-    EXPECT_EQ(got, "");
-    EXPECT_TRUE(FileExists("LOCKED.WAD"));
+    std::string got = AskAndSave("key Enter\nshot " + Shot("nomove.png")
+                                 + "\nkey Esc\n");
+    EXPECT_EQ(got, "LOCKED.WAD");
+    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(ReadFileBytes("LOCKED.WAD"), bytes);
     EXPECT_TRUE(FileExists("LOCKED.BAK/KEEP"));
     EXPECT_STREQ(Level->wad->file_name, "LOCKED.WAD");
     Shot16 img;
     ASSERT_TRUE(ReadShot(Shot("nomove.png"), &img));
     std::string line = "could not delete file \"LOCKED.BAK\"";
-    int len = (int)line.size(), x = (639 - (22 + 8 * len)) / 2, y = (479 - 53) / 2;
-    EXPECT_TRUE(TextAt(img, x + 10, y + 8, line, WHITE));
-    EXPECT_TRUE(TextAt(img, x + 10, y + 18, "The level has not been saved.", WHITE));
+    EXPECT_TRUE(ShowsTextAnywhere(img, "The level was not saved:", WHITE));
+    EXPECT_TRUE(ShowsTextAnywhere(img, line, WHITE));
 }
 
 /* F3 onto a marker that is not followed by its ten entries refuses with
