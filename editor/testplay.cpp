@@ -131,7 +131,15 @@ int TestPlay(int16_t episode, int16_t mission)
                 snprintf(what, sizeof what, "The engine \"%s\" ended with status %d.",
                          program, status);
                 LogMessage(": %s\n", what);
-                Notify(-1, -1, what, nullptr);
+                /* Killed by a signal on a level whose BLOCKMAP the engine
+                   reads past its signed offsets: most likely that. */
+                const char *cause = status > 128 && LastBlockMapPastSigned()
+                    ? "The BLOCKMAP's lists pass word 32767, which DOOM and "
+                      "Chocolate Doom crash on."
+                    : nullptr;
+                if (cause != nullptr)
+                    LogMessage(": %s\n", cause);
+                Notify(-1, -1, what, cause);
             }
         }
     }

@@ -30,10 +30,22 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 /* Counts and offsets the file's 16-bit fields can hold. */
 static const int32_t MaxCount = 32767;
 static const int32_t MaxBlockMapWords = 65536;
+static const int32_t MaxSignedOffset = 32767;     /* what DOOM reads */
+static const int32_t MaxUnsignedOffset = 65535;   /* what 16 bits hold */
+
+/* The last rebuilt BLOCKMAP has lists past word 32767. */
+static int BlockMapPastSigned;
+
+int LastBlockMapPastSigned(void)
+{
+    return BlockMapPastSigned;
+}
 
 /* The reason a save was abandoned, carried out of whatever stopped it. */
 struct SaveAbandoned {
@@ -494,6 +506,57 @@ static uint16_t *BlockMapFromEnds(int16_t *ends, int32_t nld, BlockGrid g,
     return words;
 }
 
+int32_t LastBlockListStart(const uint16_t *words, int32_t nwords)
+{
+    if (nwords < 4)
+        return 0;
+    int32_t at = 4 + (int32_t)words[2] * words[3], last = at;
+    while (at < nwords) {
+        last = at;
+        while (at < nwords && words[at] != 0xFFFF)
+            at++;
+        at++;
+    }
+    return last;
+}
+
+int32_t ShareBlockLists(uint16_t *words, int32_t nwords)
+{
+    int32_t nblocks = (int32_t)words[2] * words[3];
+    int32_t first = 4 + nblocks;
+    std::unordered_map<std::u16string, int32_t> placed;
+    /* The lists, in block order, as the unshared entry holds them. */
+    std::vector<std::u16string> lists;
+    lists.reserve((size_t)nblocks);
+    bool anyempty = false;
+    for (int32_t at = first, b = 0; b < nblocks && at < nwords; b++) {
+        int32_t end = at;
+        while (end < nwords && words[end] != 0xFFFF)
+            end++;
+        std::u16string l((size_t)(end + 1 - at), u'\0');
+        memcpy(&l[0], words + at, l.size() * 2);
+        lists.push_back(std::move(l));
+        anyempty = anyempty || end == at + 1;
+        at = end + 1;
+    }
+    int32_t out = first;
+    auto place = [&](const std::u16string &l) {
+        auto it = placed.find(l);
+        if (it != placed.end())
+            return it->second;
+        int32_t at = out;
+        memcpy(words + out, l.data(), l.size() * 2);
+        out += (int32_t)l.size();
+        placed.emplace(l, at);
+        return at;
+    };
+    if (anyempty)
+        place(std::u16string(u"\u0000\uFFFF", 2));
+    for (int32_t b = 0; b < (int32_t)lists.size(); b++)
+        words[4 + b] = (uint16_t)place(lists[b]);
+    return out;
+}
+
 /* The meter last drawn: its box, its bar's width, and whether it shows. */
 static int16_t MeterY = -1;
 static int     MeterWidth = -1, MeterShown = -1;
@@ -534,20 +597,17 @@ static void SetMeter(int16_t y0, float fraction)
     ShowMousePointerIfUsed();
 }
 
-/* Writes the BLOCKMAP built beforehand, the meter following the rows. */
+/* Writes the BLOCKMAP built beforehand, word by word as it lies (its
+   lists may be shared, so not in block order), the meter following. */
 static void WriteBlockMap(const uint16_t *words, int32_t nwords)
 {
     ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
     DrawRebuildBox(160, "Rebuilding the BLOCKMAP...", 0);
-    int32_t cols = words[2], rows = words[3];
-    for (int32_t i = 0; i < 4 + cols * rows; i++)
+    const int32_t step = 4096;
+    for (int32_t i = 0; i < nwords; i++) {
+        if (i % step == 0)
+            SetMeter(160, (float)i / (float)nwords);
         Put16(words[i]);
-    for (int32_t r = 0; r < rows; r++) {
-        SetMeter(160, (float)r / (float)rows);
-        int32_t from = words[4 + r * cols];
-        int32_t to = r + 1 < rows ? words[4 + (r + 1) * cols] : nwords;
-        for (int32_t i = from; i < to; i++)
-            Put16(words[i]);
     }
     SetMeter(160, 1.0f);
 }
@@ -660,6 +720,29 @@ static void ForgetBuild(Seg *firstlist)
 static int ForPlay;
 
 /*
+ * A BLOCKMAP whose lists start past word 32767 even shared is asked for
+ * (in Expert mode, a notice) before the save goes on; a test play goes
+ * on, and names the cause if the engine dies of it.
+ */
+static void ConfirmBlockMapPastSigned(int32_t last)
+{
+    if (ForPlay)
+        return;
+    LogMessage(": The BLOCKMAP's lists start as far as word %d\n", (int)last);
+    char line[120];
+    snprintf(line, sizeof line, "The BLOCKMAP's lists pass word 32767 (to word %d):",
+             (int)last);
+    if (Expert) {
+        Notify(-1, -1, line, "DOOM and Chocolate Doom crash on it; ports that "
+                             "read the offsets unsigned take it.");
+        return;
+    }
+    if (!Confirm(-1, -1, line, "DOOM and Chocolate Doom crash on it; ports that "
+                               "read the offsets unsigned take it. Save anyway?"))
+        Refuse("the BLOCKMAP's lists pass word 32767");
+}
+
+/*
  * Builds the BLOCKMAP (first: one too big for its offsets refuses at once)
  * and the nodes, leaving the Segs, SSectors and Nodes chains for the
  * writers, and the builder's doubts in errld on the screen.  Refuses a
@@ -672,9 +755,21 @@ static int32_t RebuildDerivedData(Seg **firstlist, uint16_t **blockmap)
     CheckRebuildRange();
     int32_t bmwords = 0;
     *blockmap = BuildBlockMap(&bmwords);
-    if (bmwords > MaxBlockMapWords)
+    /* The engines read the offsets as signed 16-bit numbers: lists that
+       start past word 32767 are shared where they are the same, which
+       brings most such levels back within it.  Within it, the bytes are
+       those of one list per block. */
+    BlockMapPastSigned = 0;
+    if (LastBlockListStart(*blockmap, bmwords) > MaxSignedOffset)
+        bmwords = ShareBlockLists(*blockmap, bmwords);
+    int32_t last = LastBlockListStart(*blockmap, bmwords);
+    if (last > MaxUnsignedOffset)
         Refuse("the BLOCKMAP needs %d words; its offsets reach %d",
                (int)bmwords, (int)MaxBlockMapWords);
+    if (last > MaxSignedOffset) {
+        BlockMapPastSigned = 1;
+        ConfirmBlockMapPastSigned(last);
+    }
 
     DrawRebuildBox(0, "Rebuilding the NODES...", 1);
     Segs = LastSeg = nullptr;
@@ -802,6 +897,17 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
            level has them empty): rebuilt without asking. */
         geometry = 1;
         rebuild = 1;
+    } else if (VertexesRenumbered) {
+        /* The old Segs name the Vertices by their old numbers: copied,
+           they would name Vertices that are not there. */
+        geometry = 1;
+        rebuild = 1;
+        LogMessage(": The Vertices were renumbered on loading: the NODES "
+                   "are rebuilt\n");
+        if (!Expert)
+            Notify(-1, -1, "The Vertices were renumbered when the level was "
+                           "loaded:",
+                   "the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP are rebuilt.");
     } else if (geometry)
         rebuild = Expert
             || Confirm(-1, 270,

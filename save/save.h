@@ -39,6 +39,20 @@ void SaveNodes(FILE *file, Node *node);
  * FreeFarMemory.
  */
 uint16_t *BuildBlockMap(int32_t *nwords);
+/* The word at which the last list of a BLOCKMAP of nwords words starts,
+   found by walking the lists (right also where the offsets wrapped). */
+int32_t LastBlockListStart(const uint16_t *words, int32_t nwords);
+/*
+ * Makes the blocks whose lists are the same share one copy, the empty
+ * list first, the others in the order of the blocks that first have them;
+ * rewrites the offsets and returns the new word count (never more).  The
+ * engines read the offsets signed: this keeps most big levels within
+ * word 32767.
+ */
+int32_t ShareBlockLists(uint16_t *words, int32_t nwords);
+/* 1 when the last rebuild's BLOCKMAP lists pass word 32767 even shared
+   (DOOM and Chocolate Doom crash on such a level). */
+int LastBlockMapPastSigned(void);
 
 /* BuildBlockMap over the given LineDefs, Vertices and bounds; touches no
    global of the level. */
