@@ -307,7 +307,10 @@ TEST_F(SaveTest, VerticesPackedOnLoadingMakeTheSaveRebuild)
     Load(lumps);
     EXPECT_EQ(VertexesRenumbered, 1);
     MadeChanges = 1;                /* a Thing moved, say */
-    Script("key y\nkey Esc\n");      /* the question, the convex room's warning */
+    /* No question: the notice that the nodes are rebuilt (N, which would
+       have declined the rebuild, only closes it), the convex room's
+       warning. */
+    Script("key n\nkey Esc\n");
     RawWad w(Save());
     EXPECT_EQ(EntryOf(w, "LINEDEFS"), room.linedefs);
     EXPECT_EQ(EntryOf(w, "VERTEXES").substr(0, 16), room.vertexes);
@@ -389,7 +392,9 @@ TEST_F(SaveTest, RefusedRebuildLeavesTheOldFileAndTheLevel)
     empty.sidedefs.clear();
     empty.vertexes.clear();
     RoomLevel wide(-16000, 0, 16800, 256);
-    RoomLevel huge(0, 0, 30000, 30000);
+    /* 257 x 257 blocks: their offsets alone pass word 65535, so no
+       sharing of lists brings them within 16 bits. */
+    RoomLevel huge(0, 0, 32700, 32700);
     const RefusalCase cases[] = {
         { "no sides", sideless.Lumps(), "no LineDef with a SideDef" },
         { "no LineDefs", empty.Lumps(), "no LineDef with a SideDef" },
