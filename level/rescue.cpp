@@ -272,7 +272,7 @@ void RescueLevelOnExit(void)
     Say("The unsaved changes to ", level, " were written to \"", path, "\"");
     Say(" (start ZAL with -file ", path, " to go on with them).\n");
     if (Lost[0] != '\0')
-        Say("Not all of ", Lost, " could be read back: what was is in the file.\n");
+        Say("(", Lost, " could not be read back whole: the file holds what could be.)\n");
 }
 
 int WriteRescueFile(const char *path)

@@ -17,6 +17,10 @@
 
 namespace {
 
+/* The big level's saves take minutes with every array swapped at each
+   allocation (the suite's third run): these runs swap only when short. */
+const char kNoSwapping[] = "ZAL_SWAP_ALWAYS=0";
+
 /* A BLOCKMAP entry as words. */
 std::vector<uint16_t> BlockMapWords(const std::string &wad, const char *level)
 {
@@ -155,7 +159,7 @@ TEST(BlockMap, ListsPastTheSignedOffsetsAreSavedOnlyAfterAWord)
         std::vector<std::string> args = { "-d", "-file", "BIG3.WAD" };
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult r = RunOnFreedoom(dir, "e 1 1\nq\n", args,
-                                    { "ZAL_EVENTS=s.txt" });
+                                    { "ZAL_EVENTS=s.txt", kNoSwapping });
         EXPECT_TRUE(r.status == 0 || r.status == 5) << r.out;
         std::string log = ReadFileBytes(dir + "/ZAL.LOG");
         EXPECT_NE(log.find(": The BLOCKMAP's lists start as far as word "),
@@ -190,7 +194,7 @@ TEST(BlockMap, ListsPastTheSignedOffsetsAreSavedOnlyAfterAWord)
                        + " -nogui -iwad %i -file %f -timedemo " + dir
                        + "/demo.lmp -nosound -nomusic -window\n");
     RunResult r = RunOnFreedoom(dir, "e 1 1\nq\n", { "-d", "-file", "BIG3.WAD" },
-                                { "ZAL_EVENTS=s.txt", "HOME=" + dir });
+                                { "ZAL_EVENTS=s.txt", "HOME=" + dir, kNoSwapping });
     std::string log = ReadFileBytes(dir + "/ZAL.LOG");
     EXPECT_NE(log.find(": The BLOCKMAP's lists pass word 32767, which DOOM and "
                        "Chocolate Doom crash on."), std::string::npos)

@@ -271,3 +271,62 @@ TEST_F(RescueInProcess, AFolderThatTakesNoFileSendsTheRescueHome)
 }
 
 } // namespace
+
+namespace {
+
+/* A swap file gone under the program: the rescue still holds the other
+   arrays, whole, and says which one it could not read. */
+TEST_F(RescueInProcess, AnArrayThatCannotBeReadLeavesTheOthersInTheRescue)
+{
+    ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX,
+                  KIND_SECTOR, 0);
+    std::string things = Records(Things, NumThings, sizeof(Thing));
+    std::string sectors = Records(Sectors, NumSectors, sizeof(Sector));
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+    ASSERT_NE(GetSwapFileName(KIND_SIDEDEF), nullptr);
+    ASSERT_EQ(remove(GetSwapFileName(KIND_SIDEDEF)), 0);
+
+    std::string path = dir + "/OUT.WAD";
+    ASSERT_EQ(WriteRescueFile(path.c_str()), 0);
+    RawWad w(path);
+    ASSERT_TRUE(IsOneLevelPwad(w, "E1M1"));
+    EXPECT_EQ(w.LevelLump("E1M1", "THINGS"), things);
+    EXPECT_EQ(w.LevelLump("E1M1", "SECTORS"), sectors);
+    EXPECT_EQ(w.LevelLump("E1M1", "SIDEDEFS"), "");
+    EXPECT_EQ((int)w.LevelLump("E1M1", "VERTEXES").size(), 4 * NumVertexes);
+}
+
+} // namespace
+
+namespace {
+
+/* A replacement that fails after the open file moved to its backup puts
+   it back under its own name, its records and stream with it. */
+TEST(Backup, AMoveUndoneReadsTheFileUnderItsOwnNameAgain)
+{
+    std::string dir = MakeTempDir("undo");
+    std::string mine = dir + "/MINE.WAD";
+    WriteFileBytes(mine, BuildWad("PWAD", { { "ZALA", "alpha" } }));
+    UseMainWad(FreedoomWad());
+    OpenPatchWad(KeptName(mine));
+    char why[256] = "";
+    ASSERT_EQ(MoveOpenWadToBackup(mine.c_str(), why, sizeof why), 1);
+    ASSERT_FALSE(FileExists(mine));
+    ASSERT_EQ(UndoMoveToBackup(), 1);
+    EXPECT_TRUE(FileExists(mine));
+    EXPECT_FALSE(FileExists(dir + "/MINE.BAK"));
+    MasterEntry *a = FindMasterDir(MasterDir, "ZALA");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::string(a->wad->file_name), mine);
+    char got[6] = {};
+    BasicWadSeek(a->wad, a->entry.offset);
+    BasicWadRead(a->wad, got, 5);
+    EXPECT_STREQ(got, "alpha");
+    /* Nothing more to undo. */
+    EXPECT_EQ(UndoMoveToBackup(), 1);
+    EXPECT_TRUE(FileExists(mine));
+    CloseWadFiles();
+}
+
+} // namespace

@@ -114,7 +114,7 @@ TEST(SignalDuringSave, EveryMomentRescuesAndLeavesNoTemporaryFile)
         }
         EXPECT_NE(out.find("The unsaved changes to MAP12 were written to "
                            "\"MAP12.SAV\""), std::string::npos);
-        EXPECT_EQ(out.find("Not all of"), std::string::npos);
+        EXPECT_EQ(out.find("could not be read back"), std::string::npos);
         RawWad w(r.dir + "/MAP12.SAV");
         ASSERT_TRUE(IsOneLevelPwad(w, "MAP12"));
         RawWad shipped(Freedoom2Wad());
