@@ -125,6 +125,8 @@ TEST(SignalDuringSave, EveryMomentRescuesAndLeavesNoTemporaryFile)
     }
     /* The save takes seconds with every array swapped at each allocation:
        the signals land inside it. */
+    printf("signal during save: %d of %d runs rescued, the others saved\n",
+           rescued, kRuns);
     EXPECT_GT(rescued, kRuns / 2);
 }
 
