@@ -115,14 +115,17 @@ static int CmdWads(int, char *[])
         if (w->entry_count > 0)
             memcpy(name, w->entries[0].name, strnlen(w->entries[0].name, 8));
         int16_t e, m;
-        if (name[0] == 'E' && name[2] == 'M')
+        char shown[33];
+        ListedName(shown, name);
+        if (name[0] == 'E' && name[2] == 'M' && isprint((unsigned char)name[1])
+            && isprint((unsigned char)name[3]))
             printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n",
                    w->file_name, name[1], name[3]);
         else if (ParseLevelName(name, &e, &m))
             printf("%-20s  PWAD  (Patch wad file for level %s)\n",
                    w->file_name, name);
         else
-            printf("%-20s  PWAD  (Patch wad file for %s)\n", w->file_name, name);
+            printf("%-20s  PWAD  (Patch wad file for %s)\n", w->file_name, shown);
     }
     return 0;
 }

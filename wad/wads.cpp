@@ -70,8 +70,7 @@ static void VisibleName(char *out, size_t size, const char *name, size_t len)
     out[n] = '\0';
 }
 
-/* An entry name for a listing, escaped as above. */
-static void ListedName(char out[33], const char name[8])
+void ListedName(char out[33], const char name[8])
 {
     VisibleName(out, 33, name, 8);
 }

@@ -67,6 +67,12 @@ const char *KeepFileName(const char *filename);
  */
 const char *BackupFileName(const char *filename);
 /*
+ * An entry name (at most 8 bytes, up to the first NUL) as the listings
+ * print it: control bytes, DEL and bytes above 126 as "\xNN", so that a
+ * WAD cannot send commands to the terminal.
+ */
+void ListedName(char out[33], const char name[8]);
+/*
  * Call right before target is replaced.  An open WAD that is the file
  * target names (the same file, however the name is spelt) would be read at
  * its old directory's offsets once the new file is merged: it is renamed

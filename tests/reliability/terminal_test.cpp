@@ -34,7 +34,7 @@ TEST(Terminal, HostileNamesAndBytesAreShownAsEscapes)
                                       { "A\x9B\x7F" "B", "34" },
                                       { "ZALDATA", data } }));
     RunResult r = RunOnFreedoom(dir,
-                                "l EVIL.WAD\nl EVIL.WAD list.txt\n"
+                                "w\nl EVIL.WAD\nl EVIL.WAD list.txt\n"
                                 "m master.txt\nd zaldata\nd zaldata dump.txt\n"
                                 "q\n",
                                 { "-file", "EVIL.WAD" });
@@ -54,6 +54,7 @@ TEST(Terminal, HostileNamesAndBytesAreShownAsEscapes)
         EXPECT_NE(text->find("\\x1B[2J  "), std::string::npos) << *text;
     EXPECT_NE(master.find("A\\x9B\\x7FB  EVIL.WAD"), std::string::npos) << master;
     EXPECT_NE(master.find("ZALDATA   EVIL.WAD"), std::string::npos) << master;
+    EXPECT_NE(r.out.find("(Patch wad file for \\x1B[2J)"), std::string::npos);
 
     /* The hex columns keep every value; control bytes are blanks and the
        bytes above 126 dots, one column each. */
