@@ -180,8 +180,13 @@ void ProgError(const char *fmt, ...)
     exit(5);
 }
 
-/* An exception nobody catches is a fault of the program: it ends as a
-   fatal error, with the unsaved work written, not with an abort. */
+/*
+ * An exception nobody catches ends the program as a fatal error, with the
+ * unsaved work written, not with an abort: a list in one of the
+ * language's containers that could not grow (std::bad_alloc) is the
+ * out-of-memory error; anything else is a fault of the program.  Work
+ * that can go on without the list catches the exception itself.
+ */
 static void UncaughtException(void)
 {
     FatalErrorTrap = nullptr;

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -999,6 +1000,12 @@ static int SaveLevelTo(const char *outfile)
         } catch (const SaveAbandoned &a) {
             abandoned = a;
             failure = abandoned.reason;
+        } catch (const std::bad_alloc &) {
+            /* A list of the builder's that could not grow: memory, as
+               for any block, and the editor goes on. */
+            snprintf(abandoned.reason, sizeof abandoned.reason,
+                     "out of memory (cannot allocate memory for a list)");
+            failure = abandoned.reason;
         }
         FatalErrorTrap = outer;
         if (failure != nullptr) {
@@ -1119,7 +1126,10 @@ int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
     int32_t bmwords = 0;
     uint16_t *bm = BuildBlockMapOf(lines, nld, verts, minx, miny, maxx, maxy,
                                    &bmwords);
-    if (bmwords > MaxBlockMapWords) {
+    /* Lists shared as the save shares them, past the signed offsets. */
+    if (LastBlockListStart(bm, bmwords) > MaxSignedOffset)
+        bmwords = ShareBlockLists(bm, bmwords);
+    if (LastBlockListStart(bm, bmwords) > MaxUnsignedOffset) {
         FreeFarMemory(bm);
         snprintf(why, size, "the BLOCKMAP needs %d words; its offsets reach %d",
                  (int)bmwords, (int)MaxBlockMapWords);
@@ -1211,8 +1221,7 @@ int RebuildLevel(const LevelRecords &in, RebuiltLevel *out, char *why,
         e[ENTRY_BLOCKMAP].reserve((size_t)bmwords * 2);
         for (int32_t i = 0; i < bmwords; i++)
             Append16(&e[ENTRY_BLOCKMAP], (int16_t)bm[i]);
-        int32_t nblocks = (int32_t)bm[2] * bm[3];
-        out->blockmap_last_offset = nblocks > 0 ? bm[4 + nblocks - 1] : 0;
+        out->blockmap_last_offset = LastBlockListStart(bm, bmwords);
         out->vertices = b.numverts;
         out->linedefs = nld;
         out->segs = segs;

@@ -70,6 +70,13 @@ TEST(Shortage, AnInputScriptTooBigForMemoryIsAFatalErrorNotAnAbort)
                          "memory for a list) ***\n"), std::string::npos) << r.out;
 }
 
+/* A list nothing stands ready to do without. */
+void GrowAListPastTheLimit(void) noexcept
+{
+    std::vector<char> list;
+    list.resize(2u << 30);
+}
+
 /* A list that cannot grow after an edit: the rescue holds the edit. */
 TEST(Shortage, AListThatCannotGrowWritesTheRescue)
 {
@@ -89,8 +96,7 @@ TEST(Shortage, AListThatCannotGrowWritesTheRescue)
             getrlimit(RLIMIT_AS, &r);
             r.rlim_cur = 1u << 30;
             setrlimit(RLIMIT_AS, &r);
-            std::vector<char> list;
-            list.resize(2u << 30);
+            GrowAListPastTheLimit();
             _exit(0);
         },
         ::testing::ExitedWithCode(5),
