@@ -392,11 +392,15 @@ static void BlockMapLine(LimitLine *lines, int max, int *n)
     MapMinY = oy;
     MapMaxX = ex;
     MapMaxY = ey;
+    /* Shared where the save shares them. */
+    if (LastBlockListStart(bm, words) > 32767)
+        words = ShareBlockLists(bm, words);
+    int32_t last = LastBlockListStart(bm, words);
     int32_t blocks = (int32_t)bm[2] * bm[3], past = 0;
     for (int32_t b = 0; b < blocks; b++)
         past += bm[4 + b] > 32767;
     FreeFarMemory(bm);
-    if (words > 65536)
+    if (last > 65535)
         AddLine(lines, max, n, 1, "BLOCKMAP: %ld words, past the 65536 its offsets reach",
                 (long)words);
     else if (past > 0)

@@ -378,7 +378,9 @@ TEST_F(LimitsTest, TheFilesOwnLimits)
 /*
  * The BLOCKMAP as the save writes it: the lists whose offsets pass word
  * 32767, which the game reads as negative.  A room 14000 units wide has
- * 111 x 111 blocks, the last lists of which start past it.
+ * 111 x 111 blocks: one list a block would start past it, but the save
+ * shares the empty list and the same ones, which brings every list within
+ * it, and the report says what the file holds.
  */
 TEST_F(LimitsTest, BlockMapOffsetsPastWord32767)
 {
@@ -394,7 +396,10 @@ TEST_F(LimitsTest, BlockMapOffsetsPastWord32767)
         long words = (long)bm.size() / 2, blocks = (long)word(2) * word(3), past = 0;
         for (long b = 0; b < blocks; b++)
             past += word(4 + b) > 32767;
-        EXPECT_EQ(past > 0, wide == 1);
+        EXPECT_EQ(past, 0);
+        if (wide) {
+            EXPECT_LT(words, 4 + 3 * blocks);
+        }
         char want[120];
         if (past)
             snprintf(want, sizeof want,

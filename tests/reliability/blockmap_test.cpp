@@ -10,6 +10,9 @@
 #include "save/savecheck.h"
 #include "shell/shelltest.h"
 #include "support/doomplay.h"
+#include "editor/editor.h"
+#include "editor/editor_testing.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -184,21 +187,45 @@ TEST(BlockMap, ListsPastTheSignedOffsetsAreSavedOnlyAfterAWord)
     EXPECT_FALSE(p.timed);
     EXPECT_GT(p.status, 128) << p.output;
 
+    /* The test play, in the program itself (headless, it runs only when
+       a test allows it): the engine dies, and the notice says why. */
     std::string dir = MakeTempDir("bmplay");
-    WriteFileBytes(dir + "/BIG3.WAD", wad);
     WriteFileBytes(dir + "/demo.lmp", BuildDemo(1, 1, WanderingMoves()));
-    WriteFileBytes(dir + "/s.txt", "key F7\nkey Enter\nkey Esc\nkey y\n");
-    WriteFileBytes(dir + "/ZAL.INI",
-                   "port = /usr/bin/xvfb-run\n"
-                   "portargs = -a " + std::string(ChocolateDoom())
+    screencheck::OpenScreen();
+    /* The rebuild of the big level, with every array swapped at each
+       allocation, would take minutes: this part swaps only when short. */
+    int16_t swapalways = SwapAlways;
+    SwapAlways = 0;
+    UseMainWad(FreedoomWad());
+    OpenPatchWad(KeptName(saved));
+    ReadLevelData(1, 1);
+    std::string args = "-a " + std::string(ChocolateDoom())
                        + " -nogui -iwad %i -file %f -timedemo " + dir
-                       + "/demo.lmp -nosound -nomusic -window\n");
-    RunResult r = RunOnFreedoom(dir, "e 1 1\nq\n", { "-d", "-file", "BIG3.WAD" },
-                                { "ZAL_EVENTS=s.txt", "HOME=" + dir, kNoSwapping });
-    std::string log = ReadFileBytes(dir + "/ZAL.LOG");
+                       + "/demo.lmp -nosound -nomusic -window";
+    const char *oldport = PortProgram, *oldargs = PortArgs;
+    PortProgram = "/usr/bin/xvfb-run";
+    PortArgs = args.c_str();
+    std::string logname = dir + "/ZAL.LOG";
+    Debug = 1;
+    logfile = fopen(logname.c_str(), "w");
+    setenv("HOME", dir.c_str(), 1);
+    TestPlayAllowHeadless(1);
+    SysEventsFromText("key Enter\n");
+    TestPlay(1, 1);
+    SysEventsFromText(nullptr);
+    TestPlayAllowHeadless(0);
+    fclose(logfile);
+    logfile = nullptr;
+    Debug = 0;
+    PortProgram = oldport;
+    PortArgs = oldargs;
+    ForgetLevelData();
+    CloseWadFiles();
+    SwapAlways = swapalways;
+    std::string log = ReadFileBytes(logname);
     EXPECT_NE(log.find(": The BLOCKMAP's lists pass word 32767, which DOOM and "
                        "Chocolate Doom crash on."), std::string::npos)
-        << log << r.out;
+        << log;
 }
 
 }  // namespace
