@@ -729,16 +729,3 @@ void DisplayMessage(int16_t x0, int16_t y0, const char *fmt, ...)
     DrawScreenText(x + 20, y + 17, "%s", text);
     ShowMousePointerIfUsed();
 }
-
-void NotImplemented(void)
-{
-    HideMousePointerIfUsed();
-    DrawScreenBox3D(140, 220, 500, 260);
-    SetColor(RED);
-    DrawScreenText(150, 230, "This function is not implemented... Yet!");
-    SetColor(YELLOW);
-    DrawScreenText(150, 245, "Press any key to return to the editor...");
-    Beep();
-    SysKeyRead();
-    ShowMousePointerIfUsed();
-}

@@ -94,7 +94,5 @@ void ShowPostedNotice(void);
 /* Clears the screen and shows a one-line message; returns at once. */
 void DisplayMessage(int16_t x0, int16_t y0, const char *fmt, ...)
     ZAL_PRINTF(3, 4);
-/* Says that the command is not implemented yet and waits for a key. */
-void NotImplemented(void);
 
 #endif /* ZAL_UI_MENUS_H */

@@ -192,7 +192,7 @@ TEST(BlockMap, ListsPastTheSignedOffsetsAreSavedOnlyAfterAWord)
     std::string dir = MakeTempDir("bmplay");
     WriteFileBytes(dir + "/demo.lmp", BuildDemo(1, 1, WanderingMoves()));
     screencheck::OpenScreen();
-    /* The rebuild of the big level, with every array swapped at each
+    /* Rebuilding the big level with every array swapped at each
        allocation, would take minutes: this part swaps only when short. */
     int16_t swapalways = SwapAlways;
     SwapAlways = 0;

@@ -550,15 +550,4 @@ TEST_F(InputTest, MessageWiderThanTheScreenStartsAtItsLeftEdge)
     EXPECT_TRUE(ShowsText(20, 27, std::string(70, 'M').c_str(), BLACK));
 }
 
-TEST_F(InputTest, NotImplementedNotice)
-{
-    Script("key Space");
-    NotImplemented();
-    EXPECT_TRUE(IsRaised(140, 220, 500, 260));
-    EXPECT_TRUE(
-        ShowsText(150, 230, "This function is not implemented... Yet!", RED));
-    EXPECT_TRUE(
-        ShowsText(150, 245, "Press any key to return to the editor...", YELLOW));
-}
-
 } // namespace
