@@ -66,7 +66,9 @@ static int Push(SDL_Event *e)
     return SDL_PushEvent(e) == 1 ? 0 : -1;
 }
 
-int SysProbeKey(const char *scancode, const char *key, int mods)
+/* A key event as the window would get it, pressed or let go. */
+static int ProbeKeyEvent(const char *scancode, const char *key, int mods,
+                         bool down)
 {
     SDL_Window *w = ProbeWindow();
     SDL_Scancode sc = SDL_GetScancodeFromName(scancode);
@@ -75,31 +77,23 @@ int SysProbeKey(const char *scancode, const char *key, int mods)
         return -1;
     SDL_Event e;
     SDL_zero(e);
-    e.type = SDL_KEYDOWN;
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(w);
-    e.key.state = SDL_PRESSED;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = sc;
     e.key.keysym.sym = sym;
     e.key.keysym.mod = ProbeKmod(mods);
     return Push(&e);
 }
 
+int SysProbeKey(const char *scancode, const char *key, int mods)
+{
+    return ProbeKeyEvent(scancode, key, mods, true);
+}
+
 int SysProbeKeyUp(const char *scancode, const char *key, int mods)
 {
-    SDL_Window *w = ProbeWindow();
-    SDL_Scancode sc = SDL_GetScancodeFromName(scancode);
-    SDL_Keycode sym = SDL_GetKeyFromName(key);
-    if (w == nullptr || sc == SDL_SCANCODE_UNKNOWN || sym == SDLK_UNKNOWN)
-        return -1;
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(w);
-    e.key.state = SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = ProbeKmod(mods);
-    return Push(&e);
+    return ProbeKeyEvent(scancode, key, mods, false);
 }
 
 int SysProbeText(const char *utf8)
