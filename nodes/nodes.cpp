@@ -381,8 +381,10 @@ int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
 /* Partition search                                                    */
 /* ------------------------------------------------------------------ */
 
-/* Segs classified at a time; the cut-off is looked at between blocks. */
-enum { BLOCK = 128 };
+/* Segs classified at a time; the cut-off is looked at between blocks.
+   A leaf of the tree holds LEAF Segs; lists shorter than TREE_MIN are
+   scanned without one. */
+enum { BLOCK = 128, LEAF = 64, TREE_MIN = 256 };
 
 /* The classification loop is the builder's hot spot: it is compiled for
    vectors, with a wider form chosen at run time where the processor has
@@ -404,16 +406,17 @@ enum { BLOCK = 128 };
  * vectors; dir[] and way hold the signs of the extents as 2 bits.
  */
 VECTOR_LOOP
-static int32_t ClassifyBlock(int32_t j0, int32_t j1, int32_t x0, int32_t y0,
-                             int32_t dx, int32_t dy, int32_t way,
-                             int32_t *rightp, int32_t *leftp,
+static int32_t ClassifyBlock(const int32_t *__restrict sx,
+                             const int32_t *__restrict sy,
+                             const int32_t *__restrict ex,
+                             const int32_t *__restrict ey,
+                             const int32_t *__restrict dir, int32_t count,
+                             int32_t x0, int32_t y0, int32_t dx, int32_t dy,
+                             int32_t way, int32_t *rightp, int32_t *leftp,
                              int32_t *__restrict cross)
 {
-    const int32_t *__restrict sx = B->sx, *__restrict sy = B->sy;
-    const int32_t *__restrict ex = B->ex, *__restrict ey = B->ey;
-    const int32_t *__restrict dir = B->dir;
     int32_t right = 0, left = 0, crossing = 0;
-    for (int32_t j = j0; j < j1; j++) {
+    for (int32_t j = 0; j < count; j++) {
         const int32_t a = (sx[j] - x0) * dy, b = (sy[j] - y0) * dx;
         const int32_t c = (ex[j] - x0) * dy, d = (ey[j] - y0) * dx;
         const int32_t ps = a > b, ns = a < b, pe = c > d, ne = c < d;
@@ -424,7 +427,7 @@ static int32_t ClassifyBlock(int32_t j0, int32_t j1, int32_t x0, int32_t y0,
         right += r;
         left += (x | r) ^ 1;
         crossing += x;
-        cross[j - j0] = x;
+        cross[j] = x;
     }
     *rightp = right;
     *leftp = left;
@@ -512,6 +515,171 @@ static void GroupByLine(int32_t n)
 }
 
 /*
+ * The side counts of the n Segs against a line, the crossing ones noted in
+ * B->crossing (by list number): 0 as soon as the larger count exceeds
+ * limit, which then may have been looked at only in part.  The counts only
+ * grow, so whether the limit is passed does not depend on the order in
+ * which the Segs are met.
+ */
+static int ListSides(int32_t n, int32_t x0, int32_t y0, int32_t dx,
+                     int32_t dy, int32_t way, int32_t limit, int32_t *rightp,
+                     int32_t *leftp, int32_t *crossingsp)
+{
+    int32_t cross[BLOCK];
+    int32_t right = 0, left = 0, crossings = 0;
+    for (int32_t j0 = 0; j0 < n; j0 += BLOCK) {
+        const int32_t count = j0 + BLOCK < n ? BLOCK : n - j0;
+        int32_t r, l;
+        if (ClassifyBlock(B->sx + j0, B->sy + j0, B->ex + j0, B->ey + j0,
+                          B->dir + j0, count, x0, y0, dx, dy, way, &r, &l,
+                          cross))
+            for (int32_t j = 0; j < count; j++)
+                if (cross[j])
+                    B->crossing[crossings++] = j0 + j;
+        right += r;
+        left += l;
+        if ((right > left ? right : left) > limit)
+            return 0;
+    }
+    *rightp = right;
+    *leftp = left;
+    *crossingsp = crossings;
+    return 1;
+}
+
+/*
+ * The same through the tree: a box wholly on one side of the line adds
+ * its count to that side, as every Seg within it lies there (the side
+ * test is linear, and exact); only the leaves the line meets are scanned.
+ */
+static int TreeSides(int32_t, int32_t x0, int32_t y0, int32_t dx,
+                     int32_t dy, int32_t way, int32_t limit, int32_t *rightp,
+                     int32_t *leftp, int32_t *crossingsp)
+{
+    int32_t cross[LEAF];
+    int32_t stack[64];
+    int32_t depth = 0;
+    int32_t right = 0, left = 0, crossings = 0;
+    const int32_t leaves = B->tleaves;
+    stack[depth++] = 1;
+    while (depth > 0) {
+        const int32_t k = stack[--depth];
+        const int32_t count = B->tcount[k];
+        if (count == 0)
+            continue;
+        /* The extremes of (x - x0) * dy - (y - y0) * dx over the box. */
+        const int64_t ax = (int64_t)(B->tlox[k] - x0) * dy,
+                      bx = (int64_t)(B->thix[k] - x0) * dy;
+        const int64_t ay = (int64_t)(B->tloy[k] - y0) * dx,
+                      by = (int64_t)(B->thiy[k] - y0) * dx;
+        const int64_t lo = (ax < bx ? ax : bx) - (ay > by ? ay : by);
+        const int64_t hi = (ax > bx ? ax : bx) - (ay < by ? ay : by);
+        if (lo > 0)
+            right += count;
+        else if (hi < 0)
+            left += count;
+        else if (k >= leaves) {
+            const int32_t j0 = (k - leaves) * LEAF;
+            int32_t r, l;
+            if (ClassifyBlock(B->tsx + j0, B->tsy + j0, B->tex + j0,
+                              B->tey + j0, B->tdir + j0, count, x0, y0, dx,
+                              dy, way, &r, &l, cross))
+                for (int32_t j = 0; j < count; j++)
+                    if (cross[j])
+                        B->crossing[crossings++] = B->tseg[j0 + j];
+            right += r;
+            left += l;
+        } else {
+            stack[depth++] = 2 * k + 1;
+            stack[depth++] = 2 * k;
+            continue;
+        }
+        if ((right > left ? right : left) > limit)
+            return 0;
+    }
+    *rightp = right;
+    *leftp = left;
+    *crossingsp = crossings;
+    return 1;
+}
+
+/*
+ * Puts the n Segs of the scratch arrays into a tree of boxes for
+ * TreeSides: in the order of their midpoints along a Z curve, LEAF to a
+ * leaf, each node's box holding its two children's.  Node k has the
+ * children 2k and 2k + 1; the leaves start at B->tleaves.  Short lists
+ * get none (B->tleaves 0).
+ */
+/* The 16 bits of v, moved to the even bits of the result. */
+static inline uint32_t Spread(uint32_t v)
+{
+    v = (v | v << 8) & 0x00FF00FFu;
+    v = (v | v << 4) & 0x0F0F0F0Fu;
+    v = (v | v << 2) & 0x33333333u;
+    return (v | v << 1) & 0x55555555u;
+}
+
+static void BuildTree(int32_t n)
+{
+    B->tleaves = 0;
+    if (n < TREE_MIN)
+        return;
+    int32_t minx = 0x7FFFFFFF, miny = 0x7FFFFFFF;
+    for (int32_t j = 0; j < n; j++) {
+        const int32_t mx = B->sx[j] + B->ex[j], my = B->sy[j] + B->ey[j];
+        minx = mx < minx ? mx : minx;
+        miny = my < miny ? my : miny;
+    }
+    int64_t *keys = B->order;
+    for (int32_t j = 0; j < n; j++) {
+        /* Sums of two coordinates of a level under 32768 units across
+           span under 65536. */
+        uint32_t mx = (uint32_t)(B->sx[j] + B->ex[j] - minx) & 0xFFFF;
+        uint32_t my = (uint32_t)(B->sy[j] + B->ey[j] - miny) & 0xFFFF;
+        keys[j] = (int64_t)((uint64_t)(Spread(mx) << 1 | Spread(my)) << 32
+                            | (uint32_t)j);
+    }
+    std::sort(keys, keys + n);
+    const int32_t nleaves = (n + LEAF - 1) / LEAF;
+    int32_t leaves = 1;
+    while (leaves < nleaves)
+        leaves <<= 1;
+    for (int32_t t = 0; t < n; t++) {
+        const int32_t j = (int32_t)(keys[t] & 0xFFFFFFFF);
+        B->tseg[t] = j;
+        B->tsx[t] = B->sx[j];
+        B->tsy[t] = B->sy[j];
+        B->tex[t] = B->ex[j];
+        B->tey[t] = B->ey[j];
+        B->tdir[t] = B->dir[j];
+    }
+    for (int32_t f = 0; f < leaves; f++) {
+        const int32_t k = leaves + f, j0 = f * LEAF;
+        const int32_t j1 = j0 + LEAF < n ? j0 + LEAF : n;
+        int32_t lox = 0x7FFF, hix = -0x8000, loy = 0x7FFF, hiy = -0x8000;
+        for (int32_t t = j0; t < j1; t++) {
+            lox = std::min({lox, B->tsx[t], B->tex[t]});
+            hix = std::max({hix, B->tsx[t], B->tex[t]});
+            loy = std::min({loy, B->tsy[t], B->tey[t]});
+            hiy = std::max({hiy, B->tsy[t], B->tey[t]});
+        }
+        B->tlox[k] = lox;
+        B->thix[k] = hix;
+        B->tloy[k] = loy;
+        B->thiy[k] = hiy;
+        B->tcount[k] = j1 > j0 ? j1 - j0 : 0;
+    }
+    for (int32_t k = leaves - 1; k >= 1; k--) {
+        B->tlox[k] = std::min(B->tlox[2 * k], B->tlox[2 * k + 1]);
+        B->thix[k] = std::max(B->thix[2 * k], B->thix[2 * k + 1]);
+        B->tloy[k] = std::min(B->tloy[2 * k], B->tloy[2 * k + 1]);
+        B->thiy[k] = std::max(B->thiy[2 * k], B->thiy[2 * k + 1]);
+        B->tcount[k] = B->tcount[2 * k] + B->tcount[2 * k + 1];
+    }
+    B->tleaves = leaves;
+}
+
+/*
  * Scans all n Segs against the line of candidate i and sets the cost of
  * i and of every other candidate on its line (Lost for those that cannot
  * win against best_cost, or have no Seg on one side).
@@ -519,28 +687,19 @@ static void GroupByLine(int32_t n)
 static void CostLine(int32_t n, int32_t i, int32_t best_cost)
 {
     const int32_t *sx = B->sx, *sy = B->sy, *ex = B->ex, *ey = B->ey;
-    int32_t cross[BLOCK];
     const int32_t x0 = sx[i], y0 = sy[i];
     const int32_t dx = (int16_t)(ex[i] - x0), dy = (int16_t)(ey[i] - y0);
     const int32_t way = (dx > 0) | (dy > 0) << 1;
     const int32_t diag = (dx != 0 && dy != 0) ? 1 : 0;
     /* First the sides, which are cheap, and the crossing Segs noted. */
     int32_t right = 0, left = 0, crossings = 0;
-    for (int32_t j0 = 0; j0 < n; j0 += BLOCK) {
-        const int32_t j1 = j0 + BLOCK < n ? j0 + BLOCK : n;
-        int32_t r, l;
-        if (ClassifyBlock(j0, j1, x0, y0, dx, dy, way, &r, &l, cross))
-            for (int32_t j = j0; j < j1; j++)
-                if (cross[j - j0])
-                    B->crossing[crossings++] = j;
-        right += r;
-        left += l;
-        if ((right > left ? right : left) + 8 * diag > best_cost) {
-            for (int32_t m = i; m >= 0; m = B->next[m])
-                B->cost[m] = Lost;
-            B->bothsides = 1;
-            return;
-        }
+    if (!(B->tleaves ? TreeSides : ListSides)(n, x0, y0, dx, dy, way,
+                                              best_cost - 8 * diag, &right,
+                                              &left, &crossings)) {
+        for (int32_t m = i; m >= 0; m = B->next[m])
+            B->cost[m] = Lost;
+        B->bothsides = 1;
+        return;
     }
     /* Then the crossing points, each of which costs every candidate whose
        ends do not refuse it 9 more; each member's count is kept in its
@@ -650,6 +809,7 @@ static int32_t SearchPartition(int32_t n)
 {
     B->bothsides = 0;
     GroupByLine(n);
+    BuildTree(n);
     for (int32_t j = 0; j < n; j++) {
         B->lox[j] = B->sx[j] < B->ex[j] ? B->sx[j] : B->ex[j];
         B->hix[j] = B->sx[j] < B->ex[j] ? B->ex[j] : B->sx[j];
@@ -722,6 +882,9 @@ static void FreeScratch(void)
     B->sx = B->sy = B->ex = B->ey = B->dir = nullptr;
     B->first = B->next = B->cost = B->ka = B->kb = B->slot = nullptr;
     B->lox = B->hix = B->loy = B->hiy = B->crossing = nullptr;
+    B->tsx = B->tsy = B->tex = B->tey = B->tdir = B->tseg = nullptr;
+    B->tlox = B->thix = B->tloy = B->thiy = B->tcount = nullptr;
+    B->tleaves = 0;
     B->kc = B->order = nullptr;
 }
 
@@ -733,8 +896,11 @@ static int AllocScratch(int32_t count)
     uint32_t slots = 1;
     while (slots < 2 * (uint32_t)count)
         slots <<= 1;
-    /* Two 64-bit arrays of count, fifteen 32-bit, the hash table. */
-    uint64_t bytes = (uint64_t)count * (2 * 8 + 15 * 4) + (uint64_t)slots * 4;
+    /* Two 64-bit arrays of count, twenty-one 32-bit, the tree's five, the
+       hash table. */
+    const uint32_t tree = (uint32_t)count / 4 + 8;
+    uint64_t bytes = (uint64_t)count * (2 * 8 + 21 * 4)
+                     + (uint64_t)tree * 5 * 4 + (uint64_t)slots * 4;
     B->seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
     B->sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
                                  : nullptr;
@@ -757,7 +923,18 @@ static int AllocScratch(int32_t count)
     B->loy = B->hix + count;
     B->hiy = B->loy + count;
     B->crossing = B->hiy + count;
-    B->slot = B->crossing + count;
+    B->tsx = B->crossing + count;
+    B->tsy = B->tsx + count;
+    B->tex = B->tsy + count;
+    B->tey = B->tex + count;
+    B->tdir = B->tey + count;
+    B->tseg = B->tdir + count;
+    B->tlox = B->tseg + count;
+    B->thix = B->tlox + tree;
+    B->tloy = B->thix + tree;
+    B->thiy = B->tloy + tree;
+    B->tcount = B->thiy + tree;
+    B->slot = B->tcount + tree;
     return 1;
 }
 

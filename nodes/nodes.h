@@ -57,6 +57,11 @@ struct NodeBuild {
     int32_t *lox, *hix, *loy, *hiy; /* scratch: sorted extents */
     int64_t *order;             /* scratch: lines by their bound */
     int32_t *crossing;          /* scratch: the Segs crossing a line */
+    int32_t *tsx, *tsy, *tex, *tey, *tdir, *tseg; /* scratch: the Segs in
+                                   the order of the tree's leaves */
+    int32_t *tlox, *thix, *tloy, *thiy, *tcount; /* scratch: the tree's
+                                   boxes and their Seg counts */
+    int32_t  tleaves;           /* first leaf of the tree; 0: no tree */
 };
 
 /*
