@@ -630,23 +630,34 @@ static void BuildTree(int32_t n)
         minx = mx < minx ? mx : minx;
         miny = my < miny ? my : miny;
     }
-    int64_t *keys = B->order;
+    /* Sums of two coordinates of a level under 32768 units across span
+       under 65536: halved, 15 bits each. */
+    uint32_t *key = (uint32_t *)B->crossing;
     for (int32_t j = 0; j < n; j++) {
-        /* Sums of two coordinates of a level under 32768 units across
-           span under 65536. */
-        uint32_t mx = (uint32_t)(B->sx[j] + B->ex[j] - minx) & 0xFFFF;
-        uint32_t my = (uint32_t)(B->sy[j] + B->ey[j] - miny) & 0xFFFF;
-        keys[j] = (int64_t)((uint64_t)(Spread(mx) << 1 | Spread(my)) << 32
-                            | (uint32_t)j);
+        const uint32_t mx = (uint32_t)(B->sx[j] + B->ex[j] - minx) >> 1 & 0x7FFF;
+        const uint32_t my = (uint32_t)(B->sy[j] + B->ey[j] - miny) >> 1 & 0x7FFF;
+        key[j] = Spread(mx) << 1 | Spread(my);
+        B->tseg[j] = j;
     }
-    std::sort(keys, keys + n);
+    /* A radix sort of the numbers by their keys, stable: equal keys keep
+       list order. */
+    int32_t *from = B->tseg, *to = B->tsx;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int32_t count[257] = {0};
+        for (int32_t t = 0; t < n; t++)
+            count[(key[from[t]] >> shift & 0xFF) + 1]++;
+        for (int k = 0; k < 256; k++)
+            count[k + 1] += count[k];
+        for (int32_t t = 0; t < n; t++)
+            to[count[key[from[t]] >> shift & 0xFF]++] = from[t];
+        std::swap(from, to);
+    }
     const int32_t nleaves = (n + LEAF - 1) / LEAF;
     int32_t leaves = 1;
     while (leaves < nleaves)
         leaves <<= 1;
     for (int32_t t = 0; t < n; t++) {
-        const int32_t j = (int32_t)(keys[t] & 0xFFFFFFFF);
-        B->tseg[t] = j;
+        const int32_t j = B->tseg[t];
         B->tsx[t] = B->sx[j];
         B->tsy[t] = B->sy[j];
         B->tex[t] = B->ex[j];
