@@ -383,8 +383,9 @@ int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
 
 /* Segs classified at a time; the cut-off is looked at between blocks.
    A leaf of the tree holds LEAF Segs; lists shorter than TREE_MIN are
-   scanned without one. */
-enum { BLOCK = 128, LEAF = 64, TREE_MIN = 256 };
+   scanned without one, and only lists of BOUNDS_MIN or more have their
+   extents sorted for the bounds of the axis lines. */
+enum { BLOCK = 128, LEAF = 64, TREE_MIN = 256, BOUNDS_MIN = 512 };
 
 /* The classification loop is the builder's hot spot: it is compiled for
    vectors, with a wider form chosen at run time where the processor has
@@ -821,26 +822,35 @@ static int32_t SearchPartition(int32_t n)
     B->bothsides = 0;
     GroupByLine(n);
     BuildTree(n);
-    for (int32_t j = 0; j < n; j++) {
-        B->lox[j] = B->sx[j] < B->ex[j] ? B->sx[j] : B->ex[j];
-        B->hix[j] = B->sx[j] < B->ex[j] ? B->ex[j] : B->sx[j];
-        B->loy[j] = B->sy[j] < B->ey[j] ? B->sy[j] : B->ey[j];
-        B->hiy[j] = B->sy[j] < B->ey[j] ? B->ey[j] : B->sy[j];
+    /* Through the tree, a list of a few hundred Segs is costed faster
+       than its extents are sorted; its axis lines come in list order. */
+    const int bounds = n >= BOUNDS_MIN;
+    if (bounds) {
+        for (int32_t j = 0; j < n; j++) {
+            B->lox[j] = B->sx[j] < B->ex[j] ? B->sx[j] : B->ex[j];
+            B->hix[j] = B->sx[j] < B->ex[j] ? B->ex[j] : B->sx[j];
+            B->loy[j] = B->sy[j] < B->ey[j] ? B->sy[j] : B->ey[j];
+            B->hiy[j] = B->sy[j] < B->ey[j] ? B->ey[j] : B->sy[j];
+        }
+        int32_t *spare = (int32_t *)B->order;
+        for (int32_t *a : {B->lox, B->hix, B->loy, B->hiy})
+            SortCoordinates(a, n, spare);
     }
-    int32_t *spare = (int32_t *)B->order;
-    for (int32_t *a : {B->lox, B->hix, B->loy, B->hiy})
-        SortCoordinates(a, n, spare);
     int32_t axis = 0;
     for (int32_t i = 0; i < n; i++) {
         if (B->first[i] != i)
             continue;
-        int32_t beyond, before;
+        int32_t beyond = 0, before = 0;
         if (B->sx[i] == B->ex[i]) {
-            beyond = n - CountNotAbove(B->lox, n, B->sx[i]);
-            before = CountBelow(B->hix, n, B->sx[i]);
+            if (bounds) {
+                beyond = n - CountNotAbove(B->lox, n, B->sx[i]);
+                before = CountBelow(B->hix, n, B->sx[i]);
+            }
         } else if (B->sy[i] == B->ey[i]) {
-            beyond = n - CountNotAbove(B->loy, n, B->sy[i]);
-            before = CountBelow(B->hiy, n, B->sy[i]);
+            if (bounds) {
+                beyond = n - CountNotAbove(B->loy, n, B->sy[i]);
+                before = CountBelow(B->hiy, n, B->sy[i]);
+            }
         } else
             continue;
         B->order[axis++] = (int64_t)(beyond > before ? beyond : before) << 32 | i;
