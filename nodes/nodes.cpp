@@ -855,7 +855,8 @@ static int32_t SearchPartition(int32_t n)
             continue;
         B->order[axis++] = (int64_t)(beyond > before ? beyond : before) << 32 | i;
     }
-    std::sort(B->order, B->order + axis);
+    if (bounds)
+        std::sort(B->order, B->order + axis);
 
     int32_t best = -1;
     int32_t best_cost = 0x7FFF;
