@@ -149,7 +149,8 @@ int SysProbeMouseButton(int x, int y, int button, int down)
     return Push(&e);
 }
 
-int SysProbeClose(void)
+/* A window event of the probe's window, as the window manager sends it. */
+static int ProbeWindowEvent(Uint8 event)
 {
     SDL_Window *w = ProbeWindow();
     if (w == nullptr)
@@ -157,9 +158,14 @@ int SysProbeClose(void)
     SDL_Event e;
     SDL_zero(e);
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.event = event;
     e.window.windowID = SDL_GetWindowID(w);
     return Push(&e);
+}
+
+int SysProbeClose(void)
+{
+    return ProbeWindowEvent(SDL_WINDOWEVENT_CLOSE);
 }
 
 int SysProbeWindowId(void)
@@ -223,15 +229,7 @@ int SysProbeWindowMouseMove(int wx, int wy)
 
 int SysProbeMouseLeave(void)
 {
-    SDL_Window *w = ProbeWindow();
-    if (w == nullptr)
-        return -1;
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_LEAVE;
-    e.window.windowID = SDL_GetWindowID(w);
-    return Push(&e);
+    return ProbeWindowEvent(SDL_WINDOWEVENT_LEAVE);
 }
 
 int SysProbeWheel(int clicks)

@@ -11,7 +11,6 @@
 #include "memory/memory_testing.h"
 
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,20 +41,6 @@ const int kE1M1Vertices = 695;
     return ::testing::AssertionSuccess();
 }
 
-/* The names of the files of a folder that begin with prefix. */
-std::vector<std::string> FilesStarting(const std::string &dir,
-                                       const std::string &prefix)
-{
-    std::vector<std::string> found;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (struct dirent *e = readdir(d))
-            if (std::string(e->d_name).rfind(prefix, 0) == 0)
-                found.push_back(e->d_name);
-        closedir(d);
-    }
-    return found;
-}
-
 TEST(Rescue, FatalErrorInTheEditorWritesTheLevelNeverOverAFile)
 {
     std::string dir = MakeTempDir("rescue");
@@ -83,7 +68,7 @@ TEST(Rescue, FatalErrorInTheEditorWritesTheLevelNeverOverAFile)
             first = ReadFileBytes(dir + "/E1M1.SAV");
         /* The first rescue is never touched again. */
         EXPECT_EQ(ReadFileBytes(dir + "/E1M1.SAV"), first);
-        EXPECT_TRUE(FilesStarting(dir + "/tmp", "{ZAL}").empty());
+        EXPECT_TRUE(NamesStarting(dir + "/tmp", "{ZAL}").empty());
     }
 }
 
@@ -189,7 +174,7 @@ TEST(Rescue, TerminatingSignalsWriteTheLevelAndLeaveNoSwapFile)
         EXPECT_NE(out.find("The unsaved changes to E1M1 were written to "
                            "\"E1M1.SAV\""), std::string::npos) << out;
         EXPECT_TRUE(IsRescue(dir + "/E1M1.SAV", kE1M1Vertices + 1));
-        EXPECT_TRUE(FilesStarting(dir + "/tmp", "{ZAL}").empty());
+        EXPECT_TRUE(NamesStarting(dir + "/tmp", "{ZAL}").empty());
     }
 }
 

@@ -8,27 +8,12 @@
 #include "shell/shelltest.h"
 
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-/* The names in a folder that begin with prefix. */
-std::vector<std::string> NamesStarting(const std::string &dir,
-                                       const std::string &prefix)
-{
-    std::vector<std::string> found;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (struct dirent *e = readdir(d))
-            if (std::string(e->d_name).rfind(prefix, 0) == 0)
-                found.push_back(e->d_name);
-        closedir(d);
-    }
-    return found;
-}
 
 struct SaveRun {
     std::string dir;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -159,6 +160,19 @@ uint64_t FileHash(const std::string &path)
     for (unsigned char c : bytes)
         h = (h ^ c) * 1099511628211ull;
     return h;
+}
+
+std::vector<std::string> NamesStarting(const std::string &dir,
+                                       const std::string &prefix)
+{
+    std::vector<std::string> found;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0)
+                found.push_back(e->d_name);
+        closedir(d);
+    }
+    return found;
 }
 
 std::string ReadFileBytes(const std::string &path)

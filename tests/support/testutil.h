@@ -29,6 +29,9 @@ RunResult RunZal(const std::vector<std::string> &args, const std::string &input,
 
 /* A new empty folder under the system's temporary folder. */
 std::string MakeTempDir(const char *tag = "t");
+/* The names in a folder that begin with prefix, in the folder's order. */
+std::vector<std::string> NamesStarting(const std::string &dir,
+                                       const std::string &prefix);
 
 std::string ReadFileBytes(const std::string &path);
 /* FNV-1a of a file's bytes: tells which release of a data file is there. */
