@@ -386,6 +386,8 @@ int ComputeIntersection(int16_t *x, int16_t *y, const Seg *n, const Seg *s)
    scanned without one, and only lists of BOUNDS_MIN or more have their
    extents sorted for the bounds of the axis lines. */
 enum { BLOCK = 128, LEAF = 64, TREE_MIN = 256, BOUNDS_MIN = 512 };
+/* Leaves of the biggest tree: a list holds at most 32767 Segs. */
+enum { MAX_LEAVES = 32768 / LEAF };
 
 /* The classification loop is the builder's hot spot: it is compiled for
    vectors, with a wider form chosen at run time where the processor has
@@ -558,43 +560,58 @@ static int TreeSides(int32_t, int32_t x0, int32_t y0, int32_t dx,
                      int32_t *leftp, int32_t *crossingsp)
 {
     int32_t cross[LEAF];
-    int32_t stack[64];
-    int32_t depth = 0;
-    int32_t right = 0, left = 0, crossings = 0;
+    int32_t level[2][MAX_LEAVES], met[MAX_LEAVES];
+    int32_t right = 0, left = 0, crossings = 0, nmet = 0;
     const int32_t leaves = B->tleaves;
-    stack[depth++] = 1;
-    while (depth > 0) {
-        const int32_t k = stack[--depth];
-        const int32_t count = B->tcount[k];
-        if (count == 0)
-            continue;
-        /* The extremes of (x - x0) * dy - (y - y0) * dx over the box. */
-        const int64_t ax = (int64_t)(B->tlox[k] - x0) * dy,
-                      bx = (int64_t)(B->thix[k] - x0) * dy;
-        const int64_t ay = (int64_t)(B->tloy[k] - y0) * dx,
-                      by = (int64_t)(B->thiy[k] - y0) * dx;
-        const int64_t lo = (ax < bx ? ax : bx) - (ay > by ? ay : by);
-        const int64_t hi = (ax > bx ? ax : bx) - (ay < by ? ay : by);
-        if (lo > 0)
-            right += count;
-        else if (hi < 0)
-            left += count;
-        else if (k >= leaves) {
-            const int32_t j0 = (k - leaves) * LEAF;
-            int32_t r, l;
-            if (ClassifyBlock(B->tsx + j0, B->tsy + j0, B->tex + j0,
-                              B->tey + j0, B->tdir + j0, count, x0, y0, dx,
-                              dy, way, &r, &l, cross))
-                for (int32_t j = 0; j < count; j++)
-                    if (cross[j])
-                        B->crossing[crossings++] = B->tseg[j0 + j];
-            right += r;
-            left += l;
-        } else {
-            stack[depth++] = 2 * k + 1;
-            stack[depth++] = 2 * k;
-            continue;
+    int32_t *cur = level[0], *nxt = level[1], ncur = 1;
+    cur[0] = 1;
+    /* Level by level, so that the biggest boxes settle their Segs first
+       and a line whose larger side passes the limit is dropped before any
+       leaf is scanned. */
+    while (ncur > 0) {
+        int32_t nnxt = 0;
+        for (int32_t q = 0; q < ncur; q++) {
+            const int32_t k = cur[q];
+            const int32_t count = B->tcount[k];
+            if (count == 0)
+                continue;
+            /* The extremes of (x - x0) * dy - (y - y0) * dx over the box. */
+            const int64_t ax = (int64_t)(B->tlox[k] - x0) * dy,
+                          bx = (int64_t)(B->thix[k] - x0) * dy;
+            const int64_t ay = (int64_t)(B->tloy[k] - y0) * dx,
+                          by = (int64_t)(B->thiy[k] - y0) * dx;
+            const int64_t lo = (ax < bx ? ax : bx) - (ay > by ? ay : by);
+            const int64_t hi = (ax > bx ? ax : bx) - (ay < by ? ay : by);
+            if (lo > 0) {
+                right += count;
+                if (right > limit)
+                    return 0;
+            } else if (hi < 0) {
+                left += count;
+                if (left > limit)
+                    return 0;
+            } else if (k >= leaves)
+                met[nmet++] = k;
+            else {
+                nxt[nnxt++] = 2 * k;
+                nxt[nnxt++] = 2 * k + 1;
+            }
         }
+        std::swap(cur, nxt);
+        ncur = nnxt;
+    }
+    for (int32_t q = 0; q < nmet; q++) {
+        const int32_t k = met[q];
+        const int32_t j0 = (k - leaves) * LEAF;
+        int32_t r, l;
+        if (ClassifyBlock(B->tsx + j0, B->tsy + j0, B->tex + j0, B->tey + j0,
+                          B->tdir + j0, B->tcount[k], x0, y0, dx, dy, way, &r,
+                          &l, cross))
+            for (int32_t j = 0; j < B->tcount[k]; j++)
+                if (cross[j])
+                    B->crossing[crossings++] = B->tseg[j0 + j];
+        right += r;
+        left += l;
         if ((right > left ? right : left) > limit)
             return 0;
     }
