@@ -244,6 +244,7 @@ struct Seg {
     int16_t linedef;
     int16_t flip;               /* 0 first side, 1 second side */
     int16_t dist;               /* distance along the LineDef */
+    int32_t line;               /* the node builder's number of its line */
 };
 
 struct SSector {

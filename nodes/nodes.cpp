@@ -453,6 +453,7 @@ static int32_t ClassifyBlock(const int32_t *__restrict sx,
  * be, never earlier.
  */
 static const int32_t Lost = 0x7FFFFFFF;     /* a candidate that cannot win */
+static int32_t LoadScratch(Seg *list);
 
 static int32_t Gcd(int32_t a, int32_t b)
 {
@@ -469,9 +470,10 @@ static int32_t Gcd(int32_t a, int32_t b)
 /*
  * Groups the candidates by line: B->next chains the members of a line from
  * its first member (B->first[i] is that member, or -1 for a Seg without
- * length).  B->cost[i] := Lost - 1, not yet known.
+ * length).  B->cost[i] := Lost - 1, not yet known.  This form finds the
+ * lines from the ends; a running build numbers them once (GroupByNumber).
  */
-static void GroupByLine(int32_t n)
+static void GroupByKey(int32_t n)
 {
     uint32_t size = 1;
     while (size < 2 * (uint32_t)n)
@@ -515,6 +517,54 @@ static void GroupByLine(int32_t n)
             }
         }
     }
+}
+
+/*
+ * The same by the line numbers the build gave its Segs: a Seg keeps its
+ * number while it is cut along its own line, and a piece cut off it gets
+ * a new one when the rounded Vertex left the line.  Sharing a line
+ * without sharing a number only costs one more scan: every member gets
+ * its own cost, and a line is dropped only when none of them can win.
+ */
+static void GroupByNumber(int32_t n)
+{
+    const uint64_t search = (uint64_t)++B->linesearch << 32;
+    for (int32_t i = 0; i < n; i++) {
+        B->cost[i] = Lost - 1;
+        B->next[i] = -1;
+        B->first[i] = i;
+        if (B->sx[i] == B->ex[i] && B->sy[i] == B->ey[i]) {
+            B->first[i] = -1;
+            continue;
+        }
+        const uint32_t line = (uint32_t)B->lid[i];
+        if (line >= (uint32_t)B->linecap)
+            continue;
+        const uint64_t mark = B->linemark[line];
+        if ((mark & 0xFFFFFFFF00000000ULL) == search) {
+            const int32_t f = (int32_t)(uint32_t)mark;
+            B->first[i] = f;
+            B->next[i] = B->next[f];
+            B->next[f] = i;
+        } else
+            B->linemark[line] = search | (uint32_t)i;
+    }
+}
+
+/* A new line number. */
+static int32_t NewLine(void)
+{
+    return __atomic_fetch_add(B->lines, 1, __ATOMIC_RELAXED);
+}
+
+/* Numbers the lines of the first list: Segs on one line share a number. */
+static void NumberLines(Seg *list)
+{
+    int32_t n = LoadScratch(list);
+    GroupByKey(n);
+    for (int32_t i = 0; i < n; i++)
+        B->seg[i]->line = B->first[i] == i || B->first[i] < 0
+                              ? NewLine() : B->seg[B->first[i]]->line;
 }
 
 /*
@@ -837,7 +887,10 @@ static int32_t CountNotAbove(const int32_t *sorted, int32_t n, int32_t v)
 static int32_t SearchPartition(int32_t n)
 {
     B->bothsides = 0;
-    GroupByLine(n);
+    if (B->active)
+        GroupByNumber(n);
+    else
+        GroupByKey(n);
     BuildTree(n);
     /* Through the tree, a list of a few hundred Segs is costed faster
        than its extents are sorted; its axis lines come in list order. */
@@ -903,6 +956,7 @@ static int32_t LoadScratch(Seg *list)
     int32_t n = 0;
     for (Seg *s = list; s; s = s->next, n++) {
         B->seg[n] = s;
+        B->lid[n] = s->line;
         B->sx[n] = v[s->start_vertex].x;
         B->sy[n] = v[s->start_vertex].y;
         B->ex[n] = v[s->end_vertex].x;
@@ -920,7 +974,7 @@ static void FreeScratch(void)
     B->seg = nullptr;
     B->sx = B->sy = B->ex = B->ey = B->dir = nullptr;
     B->first = B->next = B->cost = B->ka = B->kb = B->slot = nullptr;
-    B->lox = B->hix = B->loy = B->hiy = B->crossing = nullptr;
+    B->lox = B->hix = B->loy = B->hiy = B->crossing = B->lid = nullptr;
     B->tsx = B->tsy = B->tex = B->tey = B->tdir = B->tseg = nullptr;
     B->tlox = B->thix = B->tloy = B->thiy = B->tcount = nullptr;
     B->tleaves = 0;
@@ -935,10 +989,10 @@ static int AllocScratch(int32_t count)
     uint32_t slots = 1;
     while (slots < 2 * (uint32_t)count)
         slots <<= 1;
-    /* Two 64-bit arrays of count, twenty-one 32-bit, the tree's five, the
+    /* Two 64-bit arrays of count, twenty-two 32-bit, the tree's five, the
        hash table. */
     const uint32_t tree = (uint32_t)count / 4 + 8;
-    uint64_t bytes = (uint64_t)count * (2 * 8 + 21 * 4)
+    uint64_t bytes = (uint64_t)count * (2 * 8 + 22 * 4)
                      + (uint64_t)tree * 5 * 4 + (uint64_t)slots * 4;
     B->seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
     B->sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
@@ -973,7 +1027,8 @@ static int AllocScratch(int32_t count)
     B->tloy = B->thix + tree;
     B->thiy = B->tloy + tree;
     B->tcount = B->thiy + tree;
-    B->slot = B->tcount + tree;
+    B->lid = B->tcount + tree;
+    B->slot = B->lid + count;
     return 1;
 }
 
@@ -1158,6 +1213,16 @@ static int SplitSeg(Seg *cur, int16_t x, int16_t y, Seg **head, Seg **tail,
     B->verts[v].x = (int16_t)(x & ~7);
     B->verts[v].y = (int16_t)(y & ~7);
     const Vertex start = B->verts[cur->start_vertex];
+    const Vertex end = B->verts[cur->end_vertex];
+    /* Both parts stay on cur's line only when the rounding kept the
+       Vertex on it. */
+    if ((int64_t)(B->verts[v].x - start.x) * (end.y - start.y)
+            == (int64_t)(B->verts[v].y - start.y) * (end.x - start.x))
+        piece->line = cur->line;
+    else {
+        piece->line = NewLine();
+        cur->line = NewLine();
+    }
     piece->start_vertex = v;
     piece->end_vertex = cur->end_vertex;
     piece->angle = cur->angle;
@@ -1323,6 +1388,12 @@ static ForkedSide *MayFork(Seg *list, int unsplittable, int32_t depth)
     sub.suspect = (uint8_t *)TryGetFarMemory((uint32_t)(B->numlinedefs + 1));
     if (sub.suspect != nullptr)
         memcpy(sub.suspect, B->suspect, (size_t)B->numlinedefs + 1);
+    sub.lines = B->lines;
+    sub.linecap = B->linecap;
+    sub.linemark = (uint64_t *)TryGetFarMemory(
+        (uint32_t)((size_t)sub.linecap * sizeof(uint64_t)));
+    if (sub.linemark != nullptr)
+        memset(sub.linemark, 0, (size_t)sub.linecap * sizeof(uint64_t));
     sub.numsegs = B->numsegs;
     sub.numnodes = B->numnodes;
     sub.active = 1;
@@ -1335,9 +1406,11 @@ static ForkedSide *MayFork(Seg *list, int unsplittable, int32_t depth)
     f->root = nullptr;
     NodeBuild *outer = B;
     B = &sub;
-    int ok = sub.suspect != nullptr && AllocScratch(outer->capsegs);
+    int ok = sub.suspect != nullptr && sub.linemark != nullptr
+             && AllocScratch(outer->capsegs);
     B = outer;
     if (!ok) {
+        FreeFarMemory(sub.linemark);
         FreeFarMemory(sub.suspect);
         FreeFarMemory(sub.verts);
         FreeFarMemory(sub.seg);
@@ -1469,6 +1542,7 @@ static int JoinFork(ForkedSide *f, Node *node)
     B = &sub;
     FreeScratch();
     B = outer;
+    FreeFarMemory(sub.linemark);
     FreeFarMemory(sub.suspect);
     FreeFarMemory(sub.verts);
     delete f;
@@ -1621,8 +1695,11 @@ static void EndBuild(NodeBuild *b)
     if (!b->shared_sides)
         FreeFarMemory(b->sidesector);
     FreeFarMemory(b->suspect);
+    FreeFarMemory(b->linemark);
     b->sidesector = nullptr;
     b->suspect = nullptr;
+    b->linemark = nullptr;
+    b->lines = nullptr;
     b->active = 0;
 }
 
@@ -1682,7 +1759,12 @@ static int StartBuild(Seg *list, int32_t count)
     B->sidesector = (int16_t *)TryGetFarMemory(
         (uint32_t)(2 * (nlines + 1) * sizeof(int16_t)));
     B->suspect = (uint8_t *)TryGetFarMemory((uint32_t)(nlines + 1));
+    /* Each cut adds a Seg and at most two lines. */
+    B->linecap = count + 2 * (MaxCount - count) + 1;
+    B->linemark = (uint64_t *)TryGetFarMemory(
+        (uint32_t)((size_t)B->linecap * sizeof(uint64_t)));
     if (B->verts == nullptr || B->sidesector == nullptr || B->suspect == nullptr
+        || B->linemark == nullptr
         || !AllocScratch(count + 64 < MaxCount ? count + 64 : MaxCount)) {
         FailMemory();
         return 0;
@@ -1703,9 +1785,14 @@ static int StartBuild(Seg *list, int32_t count)
     for (SelectionListRec *r = B->suspects; r; r = r->next)
         if (r->objnum >= 0 && r->objnum < nlines)
             B->suspect[r->objnum] = 1;
+    memset(B->linemark, 0, (size_t)B->linecap * sizeof(uint64_t));
+    B->linesearch = 0;
+    B->ownlines = 0;
+    B->lines = &B->ownlines;
     B->numsegs = count;
     B->numnodes = 0;
     B->active = 1;
+    NumberLines(list);
     return 1;
 }
 

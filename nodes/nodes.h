@@ -54,6 +54,14 @@ struct NodeBuild {
     int32_t *ka, *kb;           /* scratch: each line's direction, */
     int64_t *kc;                /* and its place */
     int32_t *slot;              /* scratch: hash table of the lines */
+    int32_t *lid;               /* scratch: each Seg's line number */
+    uint64_t *linemark;         /* per line number: the search that last met
+                                   it, and its first candidate there */
+    int32_t  linecap;           /* line numbers linemark has room for */
+    uint32_t linesearch;        /* searches made, for linemark */
+    int32_t *lines;             /* line numbers given (atomic), shared with
+                                   the forks of the build */
+    int32_t  ownlines;          /* the count lines points at, when not shared */
     int32_t *lox, *hix, *loy, *hiy; /* scratch: sorted extents */
     int64_t *order;             /* scratch: lines by their bound */
     int32_t *crossing;          /* scratch: the Segs crossing a line */

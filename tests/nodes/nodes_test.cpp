@@ -39,7 +39,7 @@ struct SegList {
         Vertex a = Vertexes[from], b = Vertexes[to];
         Seg *s = new Seg{nullptr, from, to,
                          ComputeAngle((int16_t)(b.x - a.x), (int16_t)(b.y - a.y)),
-                         linedef, flip, 0};
+                         linedef, flip, 0, 0};
         if (!segs.empty())
             segs.back()->next = s;
         else
