@@ -74,6 +74,7 @@ struct WadLevel {
     char    why[512];
     double  ms;
     RebuiltLevel result;
+    std::vector<Entry> placed;  /* where its entries went in the output */
 };
 
 std::string EntryName(const uint8_t *p)
@@ -202,8 +203,8 @@ void PutLe32To(std::string *out, int32_t v)
 
 /*
  * The output file, written while the levels are built: first the data of
- * every entry outside the levels being rebuilt, then, once they are done,
- * those levels' entries in the file's order, then the directory (in the
+ * every entry outside the levels being rebuilt, then those levels'
+ * entries in the file's order as each is done, then the directory (in the
  * input's order throughout) and the header.  Where an entry's bytes lie
  * does not depend on the threads, so neither does the file.
  */
@@ -211,7 +212,10 @@ struct Output {
     FILE       *file = nullptr;
     int64_t     at = 12;            /* where the next data goes */
     bool        ok = true;
-    std::vector<Entry> dir;         /* the output's directory, filled later */
+    const char *run = nullptr;      /* bytes queued for one write */
+    size_t      runlen = 0;
+    std::vector<Entry> placed;      /* where each entry outside the levels
+                                       went, by its input number */
 };
 
 /* The temporary file, removed should the program end before the rename. */
@@ -223,16 +227,34 @@ void RemoveTemp(void)
         unlink(TempName);
 }
 
-void PutData(Output *out, size_t slot, const std::string &name,
-             const char *data, size_t n)
+void FlushRun(Output *out)
 {
-    out->dir[slot] = { name, (int32_t)out->at, (int32_t)n };
-    if (n > 0 && fwrite(data, 1, n, out->file) != n)
+    if (out->runlen > 0 && fwrite(out->run, 1, out->runlen, out->file) != out->runlen)
         out->ok = false;
+    out->run = nullptr;
+    out->runlen = 0;
+}
+
+/* The entry's bytes go to the file next; bytes that follow the queued
+   ones in memory join them, so that a run of the input's entries is one
+   write instead of thousands of small ones. */
+Entry PutData(Output *out, const std::string &name, const char *data, size_t n)
+{
+    Entry e = { name, (int32_t)out->at, (int32_t)n };
+    if (n == 0)
+        return e;
+    if (out->run != nullptr && out->run + out->runlen == data)
+        out->runlen += n;
+    else {
+        FlushRun(out);
+        out->run = data;
+        out->runlen = n;
+    }
     out->at += (int64_t)n;
     /* Directory offsets are 32-bit. */
     if (out->at > INT32_MAX)
         out->ok = false;
+    return e;
 }
 
 /* Creates the temporary file beside target; false with a message. */
@@ -251,30 +273,6 @@ bool OpenOutput(const char *target, Output *out)
     return true;
 }
 
-/* The slots of the output's directory: each input entry outside the
-   rebuilt levels keeps one, each rebuilt level has its marker and ten. */
-std::vector<size_t> Slots(const std::vector<Entry> &dir,
-                          const std::vector<WadLevel> &levels, size_t *count)
-{
-    std::vector<size_t> slot(dir.size() + 1);
-    size_t n = 0, next = 0;
-    for (size_t i = 0; i < dir.size();) {
-        const WadLevel *l = next < levels.size() && levels[next].marker == i
-                                ? &levels[next] : nullptr;
-        if (l != nullptr)
-            next++;
-        if (l != nullptr && l->wanted && l->rebuilt) {
-            slot[i] = n;
-            n += 1 + LEVEL_ENTRIES;
-            i = l->end;
-            continue;
-        }
-        slot[i++] = n++;
-    }
-    *count = n;
-    return slot;
-}
-
 /* True for an entry inside a level being rebuilt. */
 std::vector<bool> InLevels(const std::vector<Entry> &dir,
                            const std::vector<WadLevel> &levels)
@@ -291,62 +289,68 @@ std::vector<bool> InLevels(const std::vector<Entry> &dir,
 void WriteOutside(Output *out, const Bytes &in, const std::vector<Entry> &dir,
                   const std::vector<bool> &inside)
 {
-    /* Slots are known only once the levels are done: park the offsets in
-       a directory of the input's shape. */
-    out->dir.assign(dir.size(), Entry{});
+    out->placed.assign(dir.size(), Entry{});
     for (size_t i = 0; i < dir.size(); i++)
         if (!inside[i])
-            PutData(out, i, dir[i].name, in.data() + dir[i].offset,
-                    (size_t)dir[i].size);
+            out->placed[i] = PutData(out, dir[i].name, in.data() + dir[i].offset,
+                                     (size_t)dir[i].size);
+    FlushRun(out);
 }
 
-/* The levels, the directory and the header; then the rename.  False with
-   a message, the temporary file gone. */
+/* A level once it is done: its marker and new entries, or, refused, its
+   entries as they were. */
+void WriteLevel(Output *out, const Bytes &in, const std::vector<Entry> &dir,
+                WadLevel *l)
+{
+    l->placed.clear();
+    if (l->rebuilt) {
+        l->placed.push_back(PutData(out, dir[l->marker].name,
+                                    in.data() + dir[l->marker].offset,
+                                    (size_t)dir[l->marker].size));
+        for (int e = 0; e < LEVEL_ENTRIES; e++)
+            l->placed.push_back(PutData(out, LevelEntryNames[e],
+                                        l->result.entries[e].data(),
+                                        l->result.entries[e].size()));
+    } else
+        for (size_t i = l->marker; i < l->end; i++)
+            l->placed.push_back(PutData(out, dir[i].name,
+                                        in.data() + dir[i].offset,
+                                        (size_t)dir[i].size));
+    FlushRun(out);
+}
+
+/* The directory and the header; then the rename.  False with a message,
+   the temporary file gone. */
 bool FinishOutput(Output *out, const char *target, const Bytes &in,
                   const std::vector<Entry> &dir,
-                  const std::vector<WadLevel> &levels,
-                  const std::vector<bool> &inside)
+                  const std::vector<WadLevel> &levels)
 {
-    size_t count = 0;
-    std::vector<size_t> slot = Slots(dir, levels, &count);
-    std::vector<Entry> parked = out->dir;
-    out->dir.assign(count, Entry{});
+    std::vector<const Entry *> final;
     size_t next = 0;
     for (size_t i = 0; i < dir.size();) {
         const WadLevel *l = next < levels.size() && levels[next].marker == i
                                 ? &levels[next] : nullptr;
         if (l != nullptr)
             next++;
-        if (l != nullptr && l->wanted && l->rebuilt) {
-            size_t s0 = slot[i];
-            PutData(out, s0, dir[i].name, in.data() + dir[i].offset,
-                    (size_t)dir[i].size);
-            for (int e = 0; e < LEVEL_ENTRIES; e++)
-                PutData(out, s0 + 1 + e, LevelEntryNames[e],
-                        l->result.entries[e].data(),
-                        l->result.entries[e].size());
+        if (l != nullptr && l->wanted) {
+            for (const Entry &e : l->placed)
+                final.push_back(&e);
             i = l->end;
-        } else if (inside[i]) {
-            PutData(out, slot[i], dir[i].name, in.data() + dir[i].offset,
-                    (size_t)dir[i].size);
-            i++;
-        } else {
-            out->dir[slot[i]] = parked[i];
-            i++;
-        }
+        } else
+            final.push_back(&out->placed[i++]);
     }
     std::string tail;
-    for (const Entry &e : out->dir) {
-        PutLe32To(&tail, e.offset);
-        PutLe32To(&tail, e.size);
+    for (const Entry *e : final) {
+        PutLe32To(&tail, e->offset);
+        PutLe32To(&tail, e->size);
         char name[8] = {};
-        memcpy(name, e.name.data(), e.name.size() < 8 ? e.name.size() : 8);
+        memcpy(name, e->name.data(), e->name.size() < 8 ? e->name.size() : 8);
         tail.append(name, 8);
     }
     int64_t diroffset = out->at;
     bool big = diroffset + (int64_t)tail.size() > INT32_MAX;
     std::string head(in.data(), 4);
-    PutLe32To(&head, (int32_t)out->dir.size());
+    PutLe32To(&head, (int32_t)final.size());
     PutLe32To(&head, (int32_t)diroffset);
     bool ok = out->ok && !big
               && fwrite(tail.data(), 1, tail.size(), out->file) == tail.size()
@@ -560,6 +564,7 @@ int NodesCommand(int argc, char *argv[])
         }
         Report(dir, l, o.quiet);
         fflush(stdout);
+        WriteLevel(&out, bytes, dir, &l);
         reported++;
     }
     for (std::thread &t : pool)
@@ -570,7 +575,7 @@ int NodesCommand(int argc, char *argv[])
         (levels[k].rebuilt ? rebuilt : refused)++;
     if (refused > 0)
         status = StatusRefused;
-    if (!FinishOutput(&out, target, bytes, dir, levels, inside))
+    if (!FinishOutput(&out, target, bytes, dir, levels))
         return StatusFailed;
     double secs = std::chrono::duration<double>(
                       std::chrono::steady_clock::now() - start).count();
