@@ -1311,14 +1311,22 @@ static int BuildChild(Node *node, int side, Seg *list, int unsplittable,
  * order.  Any failure, or counts past the limits once joined, stops the
  * build; the caller then builds again on one thread, which stops where and
  * why the single thread does.
+ *
+ * A side offered while no thread is to spare waits on the build's stack of
+ * offers: a thread freed meanwhile (another level done) takes the oldest,
+ * the biggest, at the next step of the build, and one still waiting when
+ * the right side is done is built in place.  The state it starts from is
+ * the one at the offer: the Vertices then are never changed later, only
+ * added to, and the counts are kept with it.
  */
 struct ForkedSide {
     NodeBuild   sub;
     Seg        *list;
     int         unsplittable;
     int32_t     depth;
-    int32_t     baseverts;      /* the parent's Vertices at the fork */
+    int32_t     baseverts;      /* the parent's Vertices at the offer */
     int32_t     basesegs, basenodes;
+    int         launched;       /* being built apart */
     Node       *root;
     std::thread thread;
 };
@@ -1328,6 +1336,7 @@ static const int32_t DefaultForkMinSegs = 1500;
 static const int32_t ForkMaxDepth = 8;
 static std::atomic<int32_t> ForkMinSegs(DefaultForkMinSegs);
 static std::atomic<int> ForkJoinsFail(0);
+static std::atomic<int> ForkOnlyLater(0);
 
 void SetForkThreshold(int32_t segs)
 {
@@ -1339,36 +1348,42 @@ void SetForkJoinsFail(int fail)
     ForkJoinsFail = fail;
 }
 
+void SetForkOnlyLater(int later)
+{
+    ForkOnlyLater = later;
+}
+
+/* Takes a thread to spare from the count; 0 when there is none. */
+static int TakeSpare(int *spare)
+{
+    int left = __atomic_load_n(spare, __ATOMIC_RELAXED);
+    do {
+        if (left <= 0)
+            return 0;
+    } while (!__atomic_compare_exchange_n(spare, &left, left - 1, false,
+                                          __ATOMIC_ACQ_REL, __ATOMIC_RELAXED));
+    return 1;
+}
+
+static void GiveSpare(int *spare)
+{
+    __atomic_fetch_add(spare, 1, __ATOMIC_ACQ_REL);
+}
+
+/* The thread is given back as soon as the side is built, not when it is
+   joined: a freed thread may take another offer meanwhile. */
 static void RunFork(ForkedSide *f)
 {
     B = &f->sub;
     f->root = DivideSegList(f->list, f->unsplittable, f->depth + 1);
     B = nullptr;
+    GiveSpare(f->sub.spare);
 }
 
-static ForkedSide *MayFork(Seg *list, int unsplittable, int32_t depth)
+/* Starts building the offered side on the thread taken for it; 0 (the
+   thread given back) when memory ran out for its record. */
+static int LaunchFork(ForkedSide *f)
 {
-    if (B->spare == nullptr || depth > ForkMaxDepth)
-        return nullptr;
-    int32_t n = 0, least = ForkMinSegs;
-    for (Seg *s = list; s && n < least; s = s->next)
-        n++;
-    if (n < least || !NeedFurtherDivision(list))
-        return nullptr;
-    int left = __atomic_load_n(B->spare, __ATOMIC_RELAXED);
-    do {
-        if (left <= 0)
-            return nullptr;
-    } while (!__atomic_compare_exchange_n(B->spare, &left, left - 1, false,
-                                          __ATOMIC_ACQ_REL, __ATOMIC_RELAXED));
-    ForkedSide *f = new (std::nothrow) ForkedSide();
-    Vertex *verts = f ? (Vertex *)TryGetFarMemory(
-                            (uint32_t)(B->capverts * sizeof(Vertex))) : nullptr;
-    if (f == nullptr || verts == nullptr) {
-        delete f;
-        __atomic_fetch_add(B->spare, 1, __ATOMIC_ACQ_REL);
-        return nullptr;
-    }
     NodeBuild &sub = f->sub;
     memset(&sub, 0, sizeof sub);
     sub.linedefs = B->linedefs;
@@ -1378,9 +1393,10 @@ static ForkedSide *MayFork(Seg *list, int unsplittable, int32_t depth)
     sub.numsidedefs = B->numsidedefs;
     sub.numvertexes = B->numvertexes;
     sub.spare = B->spare;
-    memcpy(verts, B->verts, (size_t)B->numverts * sizeof(Vertex));
-    sub.verts = verts;
-    sub.numverts = B->numverts;
+    sub.verts = (Vertex *)TryGetFarMemory((uint32_t)(B->capverts * sizeof(Vertex)));
+    if (sub.verts != nullptr)
+        memcpy(sub.verts, B->verts, (size_t)f->baseverts * sizeof(Vertex));
+    sub.numverts = f->baseverts;
     sub.capverts = B->capverts;
     sub.levelverts = B->levelverts;
     sub.sidesector = B->sidesector;
@@ -1394,20 +1410,14 @@ static ForkedSide *MayFork(Seg *list, int unsplittable, int32_t depth)
         (uint32_t)((size_t)sub.linecap * sizeof(uint64_t)));
     if (sub.linemark != nullptr)
         memset(sub.linemark, 0, (size_t)sub.linecap * sizeof(uint64_t));
-    sub.numsegs = B->numsegs;
-    sub.numnodes = B->numnodes;
+    sub.numsegs = f->basesegs;
+    sub.numnodes = f->basenodes;
     sub.active = 1;
-    f->list = list;
-    f->unsplittable = unsplittable;
-    f->depth = depth;
-    f->baseverts = B->numverts;
-    f->basesegs = B->numsegs;
-    f->basenodes = B->numnodes;
     f->root = nullptr;
     NodeBuild *outer = B;
     B = &sub;
-    int ok = sub.suspect != nullptr && sub.linemark != nullptr
-             && AllocScratch(outer->capsegs);
+    int ok = sub.verts != nullptr && sub.suspect != nullptr
+             && sub.linemark != nullptr && AllocScratch(outer->capsegs);
     B = outer;
     if (!ok) {
         FreeFarMemory(sub.linemark);
@@ -1415,18 +1425,69 @@ static ForkedSide *MayFork(Seg *list, int unsplittable, int32_t depth)
         FreeFarMemory(sub.verts);
         FreeFarMemory(sub.seg);
         FreeFarMemory(sub.kc);
-        delete f;
-        __atomic_fetch_add(B->spare, 1, __ATOMIC_ACQ_REL);
-        return nullptr;
+        memset(&sub, 0, sizeof sub);
+        GiveSpare(B->spare);
+        return 0;
     }
+    f->launched = 1;
     try {
         f->thread = std::thread(RunFork, f);
     } catch (...) {
-        /* No thread: the left side is built here after all. */
+        /* No thread: the side is built here after all. */
         RunFork(f);
         B = outer;
     }
     outer->forked = 1;
+    return 1;
+}
+
+/* Takes the offer off the build's stack of those waiting. */
+static void Unoffer(ForkedSide *f)
+{
+    for (int32_t k = 0; k < B->noffers; k++)
+        if (B->offers[k] == f) {
+            for (int32_t m = k + 1; m < B->noffers; m++)
+                B->offers[m - 1] = B->offers[m];
+            B->noffers--;
+            return;
+        }
+}
+
+/* Gives the oldest waiting offer a thread, when one is to spare. */
+static void LaunchWaiting(void)
+{
+    if (B->noffers == 0 || __atomic_load_n(B->spare, __ATOMIC_RELAXED) <= 0
+        || !TakeSpare(B->spare))
+        return;
+    ForkedSide *f = B->offers[0];
+    if (LaunchFork(f))
+        Unoffer(f);
+}
+
+/* Offers the left side of a big list to another thread: started at once
+   when one is to spare, else left waiting.  NULL when not worth it. */
+static ForkedSide *OfferFork(Seg *list, int unsplittable, int32_t depth)
+{
+    if (B->spare == nullptr || depth > ForkMaxDepth
+        || B->noffers == (int32_t)(sizeof B->offers / sizeof B->offers[0]))
+        return nullptr;
+    int32_t n = 0, least = ForkMinSegs;
+    for (Seg *s = list; s && n < least; s = s->next)
+        n++;
+    if (n < least || !NeedFurtherDivision(list))
+        return nullptr;
+    ForkedSide *f = new (std::nothrow) ForkedSide();
+    if (f == nullptr)
+        return nullptr;
+    f->list = list;
+    f->unsplittable = unsplittable;
+    f->depth = depth;
+    f->baseverts = B->numverts;
+    f->basesegs = B->numsegs;
+    f->basenodes = B->numnodes;
+    if (!ForkOnlyLater && TakeSpare(B->spare) && LaunchFork(f))
+        return f;
+    B->offers[B->noffers++] = f;
     return f;
 }
 
@@ -1457,7 +1518,6 @@ static int JoinFork(ForkedSide *f, Node *node)
 {
     if (f->thread.joinable())
         f->thread.join();
-    __atomic_fetch_add(B->spare, 1, __ATOMIC_ACQ_REL);
     NodeBuild &sub = f->sub;
     int ok = f->root != nullptr && B->failure.reason[0] == '\0'
              && !ForkJoinsFail;
@@ -1570,6 +1630,8 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
         FreeNodeTree(node);
         return nullptr;
     };
+    if (B->noffers > 0)
+        LaunchWaiting();
     if (depth > MaxDepth) {
         Fail(list->linedef, "the tree would be more than %d Nodes deep",
              (int)MaxDepth);
@@ -1666,8 +1728,16 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
     Seg *right = rhead, *left = lhead;
     rhead = nullptr;
     lhead = nullptr;
-    ForkedSide *fork = MayFork(left, unsplittable, depth);
-    if (!BuildChild(node, 1, right, unsplittable, depth)) {
+    ForkedSide *fork = OfferFork(left, unsplittable, depth);
+    int built = BuildChild(node, 1, right, unsplittable, depth);
+    if (fork != nullptr && !fork->launched) {
+        /* Nobody took it: the left side is built here, as one thread
+           would. */
+        Unoffer(fork);
+        delete fork;
+        fork = nullptr;
+    }
+    if (!built) {
         if (fork != nullptr)
             JoinFork(fork, node);
         else

@@ -12,6 +12,8 @@
  * share nothing.  Set the input and the flags in a zeroed record; the
  * builder fills the rest.  ForgetNodeBuild frees what it holds.
  */
+struct ForkedSide;
+
 struct NodeBuild {
     /* Input, read only: the level's LineDefs, SideDefs and Vertices. */
     const LineDef *linedefs;
@@ -37,6 +39,9 @@ struct NodeBuild {
     /* The builder's own. */
     int      active;
     int      forked;            /* some side was built on another thread */
+    ForkedSide *offers[8];      /* sides offered to threads to spare and
+                                   waiting for one, oldest first */
+    int32_t  noffers;
     int      shared_sides;      /* sidesector belongs to another record */
     int32_t  capverts, levelverts;
     int16_t *sidesector;        /* 2 per LineDef: the Sector of each side */

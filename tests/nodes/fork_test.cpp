@@ -1,8 +1,10 @@
 /*
  * fork_test.cpp -- sides of a level built on threads to spare give the
  * very level one thread builds: every Freedoom level rebuilt with every
- * side of more than one Seg built apart, and again with every such side
- * refused when it is joined (the build then starts over on one thread).
+ * side of more than one Seg built apart, at once or only from the next
+ * step on (as when a thread is freed while the side waits), and again
+ * with every such side refused when it is joined (the build then starts
+ * over on one thread).
  */
 #include "level/leveltest.h"
 #include "nodes/nodes_testing.h"
@@ -40,6 +42,7 @@ protected:
     {
         SetForkThreshold(0);
         SetForkJoinsFail(0);
+        SetForkOnlyLater(0);
     }
 };
 
@@ -66,10 +69,12 @@ TEST_P(NodesFork, SidesBuiltApartGiveTheSameLevel)
         RebuiltLevel one;
         char why1[512] = "";
         ASSERT_TRUE(RebuildLevel(records, &one, why1, sizeof why1)) << why1;
-        for (int fail : {0, 1}) {
-            SCOPED_TRACE(fail ? "joins refused" : "joined");
+        for (int form : {0, 1, 2}) {
+            const int fail = form == 2, later = form == 1;
+            SCOPED_TRACE(fail ? "joins refused" : later ? "taken later" : "joined");
             SetForkThreshold(2);
             SetForkJoinsFail(fail);
+            SetForkOnlyLater(later);
             int spare = 6;
             RebuiltLevel many;
             char why2[512] = "";
@@ -86,6 +91,7 @@ TEST_P(NodesFork, SidesBuiltApartGiveTheSameLevel)
         }
         SetForkThreshold(0);
         SetForkJoinsFail(0);
+        SetForkOnlyLater(0);
         ForgetLevelRecords(&records);
     }
 }
