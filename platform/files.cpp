@@ -286,6 +286,17 @@ FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
     return f;
 }
 
+int SysFileStartWriteBack(FILE *stream)
+{
+    if (fflush(stream) != 0)
+        return 0;
+#ifdef __linux__
+    /* Only a hint: where it is refused, the rename writes it all. */
+    (void)sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return 1;
+}
+
 int SysFileRename(const char *from, const char *to)
 {
     if (SysFileRefused(from) || SysFileRefused(to))

@@ -89,6 +89,15 @@ FILE *SysFileCreate(const char *name, const char *mode);
  */
 FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size);
 
+/*
+ * Flushes the stream and has the system start writing what it holds to
+ * the disk, without waiting for it, so that a rename over an existing file
+ * later (which some file systems make write the new file out first, to
+ * keep the replacement safe) has little left to write.  0 when the flush
+ * failed.
+ */
+int SysFileStartWriteBack(FILE *stream);
+
 /* Rename (from an existing file, to a name as given) and delete; 0 on success. */
 int SysFileRename(const char *from, const char *to);
 int SysFileRemove(const char *name);

@@ -553,8 +553,11 @@ int NodesCommand(int argc, char *argv[])
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; t++)
         pool.emplace_back(worker);
-    /* The rest of the file goes out while the levels are built. */
+    /* The rest of the file goes out while the levels are built, and on
+       to the disk, so that the rename at the end does not wait for it. */
     WriteOutside(&out, bytes, dir, inside);
+    if (!SysFileStartWriteBack(out.file))
+        out.ok = false;
     size_t reported = 0;
     while (reported < work.size()) {
         WadLevel &l = levels[work[reported]];
