@@ -4,7 +4,9 @@
  * on every core, and by zdbsp (when installed; it builds a BLOCKMAP and,
  * with -R, writes a zero REJECT as ZAL does), the best wall time of each,
  * the ratios, and per level the Segs and Nodes each one made (read from
- * the files they wrote).
+ * the files they wrote).  Each run writes a file that does not exist yet:
+ * replacing the previous run's output, still being written to the disk,
+ * would charge the freeing of that file to whichever tool runs next.
  *
  *   build/bench_nodecmd [runs]    best of runs (default 3)
  */
@@ -21,11 +23,13 @@
 
 namespace {
 
-/* Best wall milliseconds of the command over runs; -1 when it fails. */
-double BestRun(const std::string &cmd, int runs)
+/* Best wall milliseconds of the command over runs, out removed before
+   each; -1 when it fails. */
+double BestRun(const std::string &cmd, const std::string &out, int runs)
 {
     double best = -1;
     for (int i = 0; i < runs; i++) {
+        unlink(out.c_str());
         auto t0 = std::chrono::steady_clock::now();
         int status = system((cmd + " > /dev/null 2>&1").c_str());
         double ms = std::chrono::duration<double, std::milli>(
@@ -112,10 +116,10 @@ int main(int argc, char **argv)
         std::string in = std::string("'") + iwad + "'";
         std::string zout = dir + "/zal.wad", dout = dir + "/zdbsp.wad";
         double one = BestRun(std::string(ZAL_EXE) + " --nodes " + in + " -o '" +
-                             zout + "' -q -j 1", runs);
+                             zout + "' -q -j 1", zout, runs);
         double all = BestRun(std::string(ZAL_EXE) + " --nodes " + in + " -o '" +
-                             zout + "' -q -j " + std::to_string(cores), runs);
-        double zd = zdbsp ? BestRun("zdbsp -R -o '" + dout + "' " + in, runs)
+                             zout + "' -q -j " + std::to_string(cores), zout, runs);
+        double zd = zdbsp ? BestRun("zdbsp -R -o '" + dout + "' " + in, dout, runs)
                           : -1;
         const char *base = strrchr(iwad, '/') ? strrchr(iwad, '/') + 1 : iwad;
         printf("%-14s %12.1f %12.1f %12.1f %10.3f %10.3f\n", base, one, all, zd,
