@@ -19,6 +19,11 @@
  * and only when it changed, and from long drawing runs about 10 times a
  * second; only the rows that changed since the last frame are converted
  * and uploaded.  Closing the window is pressing Esc.
+ *
+ * SDL is loaded when a window or a tone first needs it, not linked: its
+ * library and the fifty more its drivers bring cost every start a few
+ * milliseconds, which the prompt's commands and zal --nodes (run by
+ * editors after every save) would pay for nothing.
  */
 #include "platform/sys_local.h"
 #include "platform/keys.h"
@@ -27,6 +32,8 @@
 
 #include <chrono>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <thread>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -34,6 +41,91 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+/*
+ * Every SDL function the back end calls, each named once: the table's
+ * types come from SDL's own header, so they cannot drift from it.
+ */
+#define ZAL_SDL_FUNCTIONS(X)                                              \
+    X(GetError) X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(Quit)      \
+    X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetTicks64)      \
+    X(CreateWindow) X(GetWindowSize) X(SetWindowSize)                     \
+    X(SetWindowMinimumSize) X(SetWindowPosition) X(ShowWindow)            \
+    X(HideWindow) X(RaiseWindow) X(GetWindowSurface)                      \
+    X(UpdateWindowSurface) X(UpdateWindowSurfaceRects) X(LockSurface)     \
+    X(UnlockSurface) X(FillRect) X(MapRGB) X(StartTextInput)              \
+    X(StopTextInput) X(PumpEvents) X(PollEvent) X(WaitEventTimeout)       \
+    X(FlushEvents) X(GetModState) X(WarpMouseInWindow) X(ShowCursor)      \
+    X(OpenAudioDevice) X(QueueAudio) X(ClearQueuedAudio)                  \
+    X(PauseAudioDevice)
+
+struct SdlFunctions {
+#define ZAL_SDL_FIELD(name) decltype(&SDL_##name) name;
+    ZAL_SDL_FUNCTIONS(ZAL_SDL_FIELD)
+#undef ZAL_SDL_FIELD
+};
+
+static SdlFunctions Sdl;                /* filled once SdlLoaded */
+static int SdlLoaded;
+
+/* The address of SDL's function name, or NULL with the reason kept in
+   why unless it holds one already. */
+static void *SdlSymbol(void *lib, const char *name, char *why, size_t whysize)
+{
+    dlerror();
+    void *p = dlsym(lib, name);
+    if (p == nullptr && why[0] == '\0') {
+        const char *e = dlerror();
+        snprintf(why, whysize, "%s", e != nullptr ? e : name);
+    }
+    return p;
+}
+
+/*
+ * Loads SDL 2 by the soname of its stable ABI (ZAL_SDL_LIBRARY names
+ * another library, so that a test can see the load fail): 0, or -1 with
+ * the reason in err.  A failure is final, as a display that cannot open.
+ */
+static int LoadSdl(char *err, size_t errsize)
+{
+    static char failed[200];
+    if (SdlLoaded)
+        return 0;
+    if (failed[0] == '\0') {
+        const char *name = getenv("ZAL_SDL_LIBRARY");
+        if (name == nullptr || name[0] == '\0')
+            name = "libSDL2-2.0.so.0";
+        char why[160] = "";
+        void *lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) {
+            const char *e = dlerror();
+            snprintf(why, sizeof why, "%s", e != nullptr ? e : name);
+        } else {
+            SdlFunctions found;
+#define ZAL_SDL_FIND(name)                                                \
+            found.name = reinterpret_cast<decltype(found.name)>(          \
+                SdlSymbol(lib, "SDL_" #name, why, sizeof why));
+            ZAL_SDL_FUNCTIONS(ZAL_SDL_FIND)
+#undef ZAL_SDL_FIND
+            if (why[0] == '\0') {
+                Sdl = found;
+                SdlLoaded = 1;
+                /* Leave Ctrl+C and kill to the program at the text prompt. */
+                Sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+                /* Closing the window is one Esc, not an Esc and a quit too. */
+                Sdl.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+                /* An editor has no reason to keep the screen saver away. */
+                Sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+                atexit(Sdl.Quit);
+                return 0;
+            }
+            dlclose(lib);
+        }
+        snprintf(failed, sizeof failed, "SDL cannot be loaded (%s)", why);
+    }
+    snprintf(err, errsize, "%s", failed);
+    return -1;
+}
 
 static SDL_Window   *Window;
 static int ModeW, ModeH;                /* the size of the mode last opened */
@@ -74,26 +166,11 @@ static SDL_AudioDeviceID Audio;
 static int AudioTried;
 static int AudioRate;
 
-static void Prepare(void)
-{
-    static int done = 0;
-    if (done)
-        return;
-    done = 1;
-    /* Leave Ctrl+C and kill to the program at the text prompt. */
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    /* Closing the window is one Esc, not an Esc and a quit as well. */
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    /* An editor has no reason to keep the screen saver away. */
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    atexit(SDL_Quit);
-}
-
 /* The largest whole scale at which w x h fits the desktop, at least 1. */
 static int FitScale(int w, int h)
 {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    if (Sdl.GetDisplayUsableBounds(0, &usable) != 0)
         return 1;
     int s = 1;
     while (w * (s + 1) <= usable.w && h * (s + 1) <= usable.h - 40)
@@ -112,7 +189,7 @@ static int FactorIn(int winw, int winh, int w, int h)
 
 static void WindowSize(int *w, int *h)
 {
-    SDL_GetWindowSize(Window, w, h);
+    Sdl.GetWindowSize(Window, w, h);
 }
 
 /*
@@ -154,7 +231,7 @@ static void PlacementNow(int *f, int *px, int *py)
 static int VideoUsable(char *err, size_t errsize)
 {
     const char *asked = getenv("SDL_VIDEODRIVER");
-    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *driver = Sdl.GetCurrentVideoDriver();
     if (driver == nullptr)
         driver = "";
     if ((strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0
@@ -180,22 +257,23 @@ static int InitVideo(char *err, size_t errsize)
         snprintf(err, errsize, "%s", failed);
         return -1;
     }
-    Prepare();
     if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr
         && getenv("SDL_VIDEODRIVER") == nullptr) {
         snprintf(failed, sizeof failed, "there is no X or Wayland display "
                  "(DISPLAY and WAYLAND_DISPLAY are not set)");
-    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        snprintf(failed, sizeof failed, "%s", SDL_GetError());
+    } else if (LoadSdl(failed, sizeof failed) != 0) {
+        /* the reason is in failed */
+    } else if (Sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        snprintf(failed, sizeof failed, "%s", Sdl.GetError());
     } else if (!VideoUsable(failed, sizeof failed)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl.QuitSubSystem(SDL_INIT_VIDEO);
     } else {
         /* On X the window's own pixels, shared with the server, rather
            than a renderer's texture (under a virtual X server a software
            OpenGL's many threads): the picture changes a few rows at a
            time.  Other systems have no such pixels; SDL chooses there. */
-        if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (strcmp(Sdl.GetCurrentVideoDriver(), "x11") == 0)
+            Sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         VideoReady = 1;
         return 0;
     }
@@ -214,26 +292,26 @@ static int SdlOpen(int width, int height, char *err, size_t errsize)
         return -1;
     if (Window == nullptr) {
         int scale = FitScale(width, height);
-        Window = SDL_CreateWindow("ZAL", SDL_WINDOWPOS_CENTERED,
+        Window = Sdl.CreateWindow("ZAL", SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, width * scale,
                                   height * scale, SDL_WINDOW_RESIZABLE);
         if (Window == nullptr) {
-            snprintf(err, errsize, "%s", SDL_GetError());
+            snprintf(err, errsize, "%s", Sdl.GetError());
             return -1;
         }
-        SDL_SetWindowMinimumSize(Window, width, height);
+        Sdl.SetWindowMinimumSize(Window, width, height);
     } else if (width != ModeW || height != ModeH) {
         int scale = FitScale(width, height);
-        SDL_SetWindowMinimumSize(Window, width, height);
-        SDL_SetWindowSize(Window, width * scale, height * scale);
-        SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED,
+        Sdl.SetWindowMinimumSize(Window, width, height);
+        Sdl.SetWindowSize(Window, width * scale, height * scale);
+        Sdl.SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED);
     }
     ModeW = width;
     ModeH = height;
-    SDL_ShowWindow(Window);
-    SDL_RaiseWindow(Window);
-    SDL_StartTextInput();
+    Sdl.ShowWindow(Window);
+    Sdl.RaiseWindow(Window);
+    Sdl.StartTextInput();
     Shown = 1;
     Damaged = 1;
     KeyCount = 0;
@@ -260,9 +338,9 @@ static void SdlScreenSize(int modew, int modeh, int *w, int *h)
 static void SdlClose(void)
 {
     if (Window != nullptr)
-        SDL_HideWindow(Window);
+        Sdl.HideWindow(Window);
     if (VideoReady)
-        SDL_StopTextInput();
+        Sdl.StopTextInput();
     Shown = 0;
     KeyCount = 0;
     LiveButtons = 0;
@@ -339,14 +417,14 @@ static void SdlPresent(int how)
         return;
     if (!Damaged && PresentedChanges == SysScreenChanges)
         return;
-    Uint64 now = SDL_GetTicks64();
+    Uint64 now = Sdl.GetTicks64();
     Uint64 gap = how == PRESENT_POLL ? 16 : how == PRESENT_BUSY ? 100 : 0;
     if (now - LastPresent < gap)
         return;
     if (how == PRESENT_BUSY)
-        SDL_PumpEvents();
+        Sdl.PumpEvents();
 
-    SDL_Surface *surf = SDL_GetWindowSurface(Window);
+    SDL_Surface *surf = Sdl.GetWindowSurface(Window);
     if (surf == nullptr || surf->format->BytesPerPixel < 2)
         return;
     int w = SysScreenWidth(), h = SysScreenHeight();
@@ -358,7 +436,7 @@ static void SdlPresent(int how)
     uint32_t rgb[256], pix[256];
     SysScreenRgb(rgb);
     for (int i = 0; i < 256; i++)
-        pix[i] = SDL_MapRGB(surf->format, (Uint8)(rgb[i] >> 16),
+        pix[i] = Sdl.MapRGB(surf->format, (Uint8)(rgb[i] >> 16),
                             (Uint8)(rgb[i] >> 8), (Uint8)rgb[i]);
     size_t size = (size_t)w * (size_t)h;
     int whole = Damaged || f != PicFactor || px != PicX || py != PicY
@@ -367,11 +445,11 @@ static void SdlPresent(int how)
     PicFactor = f;
     PicX = px;
     PicY = py;
-    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0)
+    if (SDL_MUSTLOCK(surf) && Sdl.LockSurface(surf) != 0)
         return;
     std::vector<SDL_Rect> rects;
     if (whole) {
-        SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+        Sdl.FillRect(surf, nullptr, Sdl.MapRGB(surf->format, 0, 0, 0));
         SDL_Rect r;
         PaintRows(surf, src, w, pix, 0, vw, 0, vh, &r);
         ShownFrame.assign(src, src + size);
@@ -409,16 +487,16 @@ static void SdlPresent(int how)
         memcpy(ShownFrame.data(), src, size);
     }
     if (SDL_MUSTLOCK(surf))
-        SDL_UnlockSurface(surf);
+        Sdl.UnlockSurface(surf);
     PresentedChanges = SysScreenChanges;
     if (whole)
-        SDL_UpdateWindowSurface(Window);
+        Sdl.UpdateWindowSurface(Window);
     else if (!rects.empty())
-        SDL_UpdateWindowSurfaceRects(Window, rects.data(), (int)rects.size());
+        Sdl.UpdateWindowSurfaceRects(Window, rects.data(), (int)rects.size());
     else
         return;
     Damaged = 0;
-    LastPresent = SDL_GetTicks64();
+    LastPresent = Sdl.GetTicks64();
 }
 
 static void Push(uint16_t key, int shift)
@@ -627,17 +705,17 @@ static void Handle(const SDL_Event &e)
            button held on it keeps it). */
         PointerIn = 1;
         ToScreen(e.motion.x, e.motion.y);
-        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(SDL_GetModState());
+        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(Sdl.GetModState());
         break;
     case SDL_MOUSEBUTTONDOWN:
         ToScreen(e.button.x, e.button.y);
         LiveButtons |= MouseBit(e.button.button);
-        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(SDL_GetModState());
+        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(Sdl.GetModState());
         break;
     case SDL_MOUSEBUTTONUP:
         ToScreen(e.button.x, e.button.y);
         LiveButtons &= ~MouseBit(e.button.button);
-        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(SDL_GetModState());
+        MotionShift |= EventShift >= 0 ? EventShift : ShiftBits(Sdl.GetModState());
         break;
     case SDL_MOUSEWHEEL:
         if (Shown)
@@ -654,16 +732,16 @@ static void Gather(int wait_ms)
 {
     if (!VideoReady) {
         if (wait_ms > 0)
-            SDL_Delay((Uint32)wait_ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
         return;
     }
     SDL_Event e;
     int any = 0;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl.PollEvent(&e)) {
         Handle(e);
         any = 1;
     }
-    if (!any && wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms))
+    if (!any && wait_ms > 0 && Sdl.WaitEventTimeout(&e, wait_ms))
         Handle(e);
 }
 
@@ -705,9 +783,16 @@ static uint16_t SdlKeyRead(int *shift)
     return key;
 }
 
+/* Without a window no key can be held for ZAL: SDL is not asked, so that
+   the prompt does not load it. */
+static int HeldNow(void)
+{
+    return VideoReady ? ShiftBits(Sdl.GetModState()) : 0;
+}
+
 static int SdlShiftState(void)
 {
-    return ShiftBits(SDL_GetModState());
+    return HeldNow();
 }
 
 static int SdlHasMouse(void)
@@ -729,7 +814,7 @@ static void SdlMouseGet(int *x, int *y, int *buttons)
    pressed and let go. */
 static int SdlPointerShift(void)
 {
-    return ReadMotionShift | ShiftBits(SDL_GetModState());
+    return ReadMotionShift | HeldNow();
 }
 
 static int SdlWheelRead(void)
@@ -748,7 +833,7 @@ static void SdlMouseWarp(int x, int y)
     /* From screen pixels to the window's own, the middle of the pixel. */
     int f, px, py;
     PlacementNow(&f, &px, &py);
-    SDL_WarpMouseInWindow(Window, px + x * f + f / 2, py + y * f + f / 2);
+    Sdl.WarpMouseInWindow(Window, px + x * f + f / 2, py + y * f + f / 2);
 }
 
 /* The pointer is over the window and, there, over the picture. */
@@ -765,7 +850,7 @@ static int SdlPointerInside(void)
 static void SdlPointerVisible(int on)
 {
     if (VideoReady)
-        SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+        Sdl.ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
 }
 
 /* Waits while keeping the window shown and its events gathered. */
@@ -814,18 +899,17 @@ static int SoundOutputPresent(void)
 static void OpenAudio(void)
 {
     AudioTried = 1;
-    if (!SoundOutputPresent())
+    char err[200];
+    if (!SoundOutputPresent() || LoadSdl(err, sizeof err) != 0)
         return;
-    Prepare();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (Sdl.InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
-    SDL_AudioSpec want, have;
-    SDL_zero(want);
+    SDL_AudioSpec want = {}, have;
     want.freq = 22050;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    Audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    Audio = Sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (Audio != 0)
         AudioRate = have.freq;
 }
@@ -841,13 +925,13 @@ static void SdlTone(int freq, int msec)
             long phase = (long)i * freq * 2 / AudioRate;
             samples[i] = (phase & 1) ? -3000 : 3000;
         }
-        SDL_ClearQueuedAudio(Audio);
-        SDL_QueueAudio(Audio, samples, (Uint32)(n * sizeof(int16_t)));
+        Sdl.ClearQueuedAudio(Audio);
+        Sdl.QueueAudio(Audio, samples, (Uint32)(n * sizeof(int16_t)));
         delete[] samples;
-        SDL_PauseAudioDevice(Audio, 0);
+        Sdl.PauseAudioDevice(Audio, 0);
         SdlDelay(msec);
-        SDL_PauseAudioDevice(Audio, 1);
-        SDL_ClearQueuedAudio(Audio);
+        Sdl.PauseAudioDevice(Audio, 1);
+        Sdl.ClearQueuedAudio(Audio);
         return;
     }
     SdlDelay(msec);
@@ -873,15 +957,15 @@ static void SdlWindowShown(int on)
     if (Window == nullptr || !Shown)
         return;
     if (on) {
-        SDL_ShowWindow(Window);
-        SDL_RaiseWindow(Window);
+        Sdl.ShowWindow(Window);
+        Sdl.RaiseWindow(Window);
         Damaged = 1;
     } else {
-        SDL_HideWindow(Window);
+        Sdl.HideWindow(Window);
     }
     /* What was typed at another program is not meant for this one. */
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Sdl.PumpEvents();
+    Sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     KeyCount = 0;
     LiveButtons = 0;
     LiveWheel = 0;

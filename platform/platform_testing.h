@@ -18,6 +18,9 @@ void SysConsoleScriptKeys(const char *keys);
 /* SysScreenOpen fails for this driver from now on (NULL: none). */
 void SysScreenFailDriver(const char *driver);
 
+/* The environment variable ZAL_SDL_LIBRARY names the library the SDL back
+   end loads instead of SDL 2's, so that a run can see the load fail. */
+
 /*
  * The headless back end keeps a log of the tones asked of it (the
  * last SYS_TONE_LOG of them), so a test can hear a refusal's beep.

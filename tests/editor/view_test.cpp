@@ -273,6 +273,50 @@ TEST(NoDisplay, TheEditorSaysWhatIsMissingAndStaysAtThePrompt)
 }
 
 /*
+ * SDL is loaded only when a window is asked for; when it cannot be (no
+ * such library, or one that lacks a function the back end calls), `e`
+ * and `v` say why in the same bracketed line, the loader's reason in it,
+ * and the prompt comes back each time.
+ */
+TEST(NoDisplay, AnSdlThatCannotBeLoadedIsNamedAndThePromptStays)
+{
+    std::string dir = MakeTempDir("nosdl");
+    struct {
+        const char *library, *reason;
+    } cases[] = {
+        {"libzal-no-such-sdl.so.0",
+         "libzal-no-such-sdl.so.0: cannot open shared object file"},
+        {"libm.so.6", "libm.so.6: undefined symbol: SDL_"},
+    };
+    const std::string opening = "[No window can open: SDL cannot be loaded (";
+    const std::string closing = ").  To run without one, set ZAL_DISPLAY="
+                                "headless and give the keys in a ZAL_EVENTS "
+                                "script.]\n\n[? for help]> ";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.library);
+        RunResult r = RunZal({"-w", FreedoomWad()}, "e 1 1\nv\nq\n", dir,
+                             {"ZAL_DISPLAY=sdl", "DISPLAY=:7919",
+                              "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                              std::string("ZAL_SDL_LIBRARY=") + c.library},
+                             30);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        size_t at = 0;
+        for (const char *cmd : {"e", "v"}) {
+            SCOPED_TRACE(cmd);
+            at = r.out.find(opening, at);
+            ASSERT_NE(at, std::string::npos) << r.out;
+            size_t end = r.out.find(closing, at);
+            ASSERT_NE(end, std::string::npos) << r.out;
+            EXPECT_NE(r.out.substr(at, end - at).find(c.reason),
+                      std::string::npos) << r.out;
+            at = end;
+        }
+        EXPECT_EQ(r.out.find("Switching to graphics mode"), std::string::npos);
+        EXPECT_NE(r.out.find("Goodbye...", at), std::string::npos) << r.out;
+    }
+}
+
+/*
  * The selection box stays drawn while the pointer rests (the editor then
  * sleeps rather than blinking it), follows the pointer, and goes without
  * a trace when Esc drops it.

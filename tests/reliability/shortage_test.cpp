@@ -117,7 +117,10 @@ TEST(Shortage, ASaveThatRunsOutOfMemoryKeepsTheFileAndTheEditorGoesOn)
     SKIP_UNDER_ASAN();
     std::string wad = ThreeE1M5();
     int failed_saves = 0;
-    for (rlim_t mb = 26; mb <= 46; mb += 2) {
+    /* The limit counts the whole address space, the program's libraries
+       with it: the program starts from about 7 MB, the level loads from
+       about 9, the save goes through from about 19. */
+    for (rlim_t mb = 8; mb <= 30; mb += 2) {
         SCOPED_TRACE(std::to_string(mb) + " MB");
         std::string dir = MakeTempDir("shortage");
         mkdir((dir + "/tmp").c_str(), 0755);

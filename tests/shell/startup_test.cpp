@@ -97,6 +97,42 @@ TEST(Startup, DoubleDashHelpAndVersionAnswerAloneAndExitZero)
     EXPECT_FALSE(FileExists(dir + "/ZAL.LOG"));
 }
 
+/*
+ * SDL, and the fifty libraries it brings, cost every start milliseconds:
+ * zal --nodes and a session at the prompt never load it, `e` does.  The
+ * dynamic loader's own report (LD_DEBUG) names every library it looks
+ * for, linked or loaded later.
+ */
+TEST(Startup, SdlIsLoadedOnlyWhenAWindowIsAskedFor)
+{
+    std::string dir = MakeTempDir("lazysdl");
+    /* A display that is not there: SDL is loaded but opens no window.
+       SDL's X libraries keep blocks to the end. */
+    std::vector<std::string> env = {
+        "ZAL_DISPLAY=sdl", "DISPLAY=:7919", "WAYLAND_DISPLAY",
+        "SDL_VIDEODRIVER", "ZAL_SDL_LIBRARY", "LD_DEBUG=libs",
+        "ASAN_OPTIONS=detect_leaks=0"};
+    const std::string sdl = "find library=libSDL2-2.0.so.0";
+    RunResult nodes = RunZal({"--nodes", FreedoomWad(), "-o", dir + "/OUT.WAD",
+                              "--level", "E1M1", "-q"}, "", dir, env);
+    EXPECT_EQ(nodes.status, 0) << nodes.out;
+    /* The report is there: the C library is always looked for. */
+    EXPECT_NE(nodes.err.find("find library=libc.so.6"), std::string::npos)
+        << nodes.err;
+    EXPECT_EQ(nodes.err.find(sdl), std::string::npos) << nodes.err;
+
+    RunResult prompt = RunOnFreedoom(dir, "?\nw\nq\n", {}, env);
+    EXPECT_EQ(prompt.status, 0) << prompt.out;
+    EXPECT_NE(prompt.err.find("find library=libc.so.6"), std::string::npos);
+    EXPECT_EQ(prompt.err.find(sdl), std::string::npos) << prompt.err;
+
+    RunResult edit = RunOnFreedoom(dir, "w\ne 1 1\nq\n", {}, env);
+    EXPECT_EQ(edit.status, 0) << edit.out;
+    EXPECT_NE(edit.out.find("[No window can open: "), std::string::npos)
+        << edit.out;
+    EXPECT_NE(edit.err.find(sdl), std::string::npos) << edit.err;
+}
+
 TEST(Startup, CommandLineOptionsPrintWhatTheySet)
 {
     struct Case {
