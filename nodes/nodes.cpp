@@ -865,15 +865,33 @@ static void SortCoordinates(int32_t *a, int32_t n, int32_t *spare)
     }
 }
 
-/* The number of values of the sorted array below v, and not above v. */
+/* The number of values of the sorted array below v, and not above v:
+   binary searches without branches, whose steps the processor cannot
+   guess. */
 static int32_t CountBelow(const int32_t *sorted, int32_t n, int32_t v)
 {
-    return (int32_t)(std::lower_bound(sorted, sorted + n, v) - sorted);
+    if (n <= 0)
+        return 0;
+    const int32_t *base = sorted;
+    while (n > 1) {
+        const int32_t half = n / 2;
+        base = base[half] < v ? base + half : base;
+        n -= half;
+    }
+    return (int32_t)(base - sorted) + (*base < v);
 }
 
 static int32_t CountNotAbove(const int32_t *sorted, int32_t n, int32_t v)
 {
-    return (int32_t)(std::upper_bound(sorted, sorted + n, v) - sorted);
+    if (n <= 0)
+        return 0;
+    const int32_t *base = sorted;
+    while (n > 1) {
+        const int32_t half = n / 2;
+        base = base[half] <= v ? base + half : base;
+        n -= half;
+    }
+    return (int32_t)(base - sorted) + (*base <= v);
 }
 
 /*
