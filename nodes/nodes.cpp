@@ -1114,6 +1114,20 @@ void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
     WidenBox(box, v[seg->end_vertex]);
 }
 
+/* StoreInSegList for the step, which has the ends at hand. */
+static inline void Append(Seg *seg, Seg **head, Seg **tail, NodeBox *box,
+                          Vertex s, Vertex e)
+{
+    if (*tail)
+        (*tail)->next = seg;
+    else
+        *head = seg;
+    *tail = seg;
+    seg->next = nullptr;
+    WidenBox(box, s);
+    WidenBox(box, e);
+}
+
 /* The Sector on the side of the LineDef that the Seg runs along. */
 static int16_t SegSector(const Seg *s)
 {
@@ -1721,12 +1735,14 @@ static Node *DivideSegList(Seg *list, int unsplittable, int32_t depth)
         int16_t x, y;
         int ok = 1;
         if (goes_right) {
-            StoreInSegList(cur, &rhead, &rtail, node, 1, 1);
-            if (c < d && ComputeIntersection(&x, &y, n, cur))
+            Append(cur, &rhead, &rtail, &node->right_box, cs, ce);
+            if (c < d && Intersect(&x, &y, ns.x, ns.y, ne.x, ne.y, cs.x, cs.y,
+                                   ce.x, ce.y))
                 ok = SplitSeg(cur, x, y, &lhead, &ltail, node, 2);
         } else {
-            StoreInSegList(cur, &lhead, &ltail, node, 2, 1);
-            if (c > d && ComputeIntersection(&x, &y, n, cur))
+            Append(cur, &lhead, &ltail, &node->left_box, cs, ce);
+            if (c > d && Intersect(&x, &y, ns.x, ns.y, ne.x, ne.y, cs.x, cs.y,
+                                   ce.x, ce.y))
                 ok = SplitSeg(cur, x, y, &rhead, &rtail, node, 1);
         }
         if (!ok)
