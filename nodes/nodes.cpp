@@ -1015,8 +1015,13 @@ static int AllocScratch(int32_t count)
     B->seg = (Seg **)TryGetFarMemory((uint32_t)(count * sizeof(Seg *)));
     B->sx = bytes < 0xFFFFFFFFULL ? (int32_t *)TryGetFarMemory((uint32_t)bytes)
                                  : nullptr;
-    if (B->seg == nullptr || B->sx == nullptr)
+    if (B->seg == nullptr || B->sx == nullptr) {
+        /* Neither block is known to FreeScratch yet. */
+        FreeFarMemory(B->sx);
+        B->sx = nullptr;
+        FreeScratch();
         return 0;
+    }
     B->kc = (int64_t *)B->sx;     /* the 64-bit arrays first, for alignment */
     B->order = B->kc + count;
     B->sx = (int32_t *)(B->order + count);

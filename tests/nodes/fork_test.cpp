@@ -7,6 +7,7 @@
  * over on one thread).
  */
 #include "level/leveltest.h"
+#include "memory/memory_testing.h"
 #include "nodes/nodes_testing.h"
 #include "save/save.h"
 #include "wad/wads.h"
@@ -94,6 +95,51 @@ TEST_P(NodesFork, SidesBuiltApartGiveTheSameLevel)
         SetForkOnlyLater(0);
         ForgetLevelRecords(&records);
     }
+}
+
+/* Memory that runs out while sides are handed to other threads, at every
+   point of the build: the build either gives the level one thread builds
+   or says that memory ran out, and every thread taken is given back. */
+TEST(NodesForkShortage, RunningOutWhileForkingFailsCleanly)
+{
+    if (!FileExists(Freedoom2))
+        GTEST_SKIP() << "no " << Freedoom2;
+    RawWad w(Freedoom2);
+    LevelRecords records;
+    std::string why;
+    ASSERT_TRUE(Records(w, "MAP01", &records, &why)) << why;
+    RebuiltLevel one;
+    char why1[512] = "";
+    ASSERT_TRUE(RebuildLevel(records, &one, why1, sizeof why1)) << why1;
+    int failed = 0, built = 0;
+    for (int later : {0, 1})
+        for (long budget = 64 << 10; budget < (3L << 20); budget += 24 << 10) {
+            SCOPED_TRACE(budget);
+            SetForkThreshold(2);
+            SetForkOnlyLater(later);
+            int spare = 6;
+            RebuiltLevel many;
+            char why2[512] = "";
+            SetHeapBudget(budget);
+            bool ok = RebuildLevel(records, &many, why2, sizeof why2, &spare) != 0;
+            SetHeapBudget(-1);
+            EXPECT_EQ(spare, 6);
+            if (ok) {
+                built++;
+                for (int e = 0; e < LEVEL_ENTRIES; e++)
+                    EXPECT_TRUE(many.entries[e] == one.entries[e])
+                        << LevelEntryNames[e];
+            } else {
+                failed++;
+                EXPECT_NE(std::string(why2).find("memory"), std::string::npos)
+                    << why2;
+            }
+        }
+    SetForkThreshold(0);
+    SetForkOnlyLater(0);
+    ForgetLevelRecords(&records);
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(built, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, NodesFork,
