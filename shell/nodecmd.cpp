@@ -22,8 +22,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <thread>
@@ -528,9 +530,9 @@ int NodesCommand(int argc, char *argv[])
     /* Each thread takes the next level not yet taken; the lines come out
        in the file's order as soon as the levels before are done. */
     std::atomic<size_t> taken(0);
-    std::vector<std::atomic<bool>> done(levels.size());
-    for (std::atomic<bool> &d : done)
-        d.store(false);
+    std::vector<bool> done(levels.size(), false);
+    std::mutex lock;                /* guards done */
+    std::condition_variable finished;
     /* Threads not building a level of their own may help with the sides
        of a big one, so that the last levels do not run on one core. */
     int spare = cores - threads;
@@ -541,7 +543,11 @@ int NodesCommand(int argc, char *argv[])
             l.rebuilt = BuildLevel(bytes, dir, &l, cores > 1 ? &spare : nullptr);
             l.ms = std::chrono::duration<double, std::milli>(
                        std::chrono::steady_clock::now() - t0).count();
-            done[order[k]].store(true, std::memory_order_release);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                done[order[k]] = true;
+            }
+            finished.notify_one();
         }
         __atomic_fetch_add(&spare, 1, __ATOMIC_ACQ_REL);
     };
@@ -558,17 +564,15 @@ int NodesCommand(int argc, char *argv[])
     WriteOutside(&out, bytes, dir, inside);
     if (!SysFileStartWriteBack(out.file))
         out.ok = false;
-    size_t reported = 0;
-    while (reported < work.size()) {
+    for (size_t reported = 0; reported < work.size(); reported++) {
         WadLevel &l = levels[work[reported]];
-        if (!done[work[reported]].load(std::memory_order_acquire)) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            continue;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            finished.wait(hold, [&] { return done[work[reported]]; });
         }
         Report(dir, l, o.quiet);
         fflush(stdout);
         WriteLevel(&out, bytes, dir, &l);
-        reported++;
     }
     for (std::thread &t : pool)
         t.join();
