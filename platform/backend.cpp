@@ -14,6 +14,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 const SysBackend *SysBackendOf(void)
 {
@@ -41,6 +44,16 @@ void SysTone(int freq, int msec)
 unsigned long SysFreeMemory(void)
 {
     return SysBackendOf()->FreeMemory();
+}
+
+void SysKeepFreedMemory(void)
+{
+#ifdef __GLIBC__
+    /* Blocks below the threshold come from the heap's own arenas, which
+       are not trimmed back either. */
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
 }
 
 /* ---------------- the headless back end ---------------- */

@@ -161,6 +161,15 @@ int SysRunProgram(const char *program, const char *const *argv, char *err,
  */
 unsigned long SysFreeMemory(void);
 
+/*
+ * From now on the heap keeps big blocks that are freed for its next
+ * requests instead of handing them back to the system: in a process whose
+ * threads free big blocks all the time, each hand-back stops every thread
+ * while the mapping goes.  For short runs on many threads; the memory
+ * goes back at exit.
+ */
+void SysKeepFreedMemory(void);
+
 /* ---------------- sound (platform/backend.cpp) --------------------- */
 
 /*

@@ -478,6 +478,9 @@ int NodesCommand(int argc, char *argv[])
     if (parsed < 0)
         return StatusFailed;
     auto start = std::chrono::steady_clock::now();
+    /* The builds on every core free their big scratch blocks all the
+       time; handing each back to the system would stop all the threads. */
+    SysKeepFreedMemory();
 
     Bytes bytes;
     std::vector<Entry> dir;
