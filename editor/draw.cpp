@@ -12,6 +12,8 @@
  */
 #include "editor/editor.h"
 #include "zal.h"
+#include "editor/editor_local.h"
+#include "editor/editor_testing.h"
 #include "diagnostics/diagnostics.h"
 #include "display/gfx.h"
 #include "memory/memory.h"
@@ -307,7 +309,28 @@ int DrawModeKey(uint16_t key)
     return 0;
 }
 
-void DisplayDrawHelp(int16_t grid)
+/* The key lines of Draw mode's help page. */
+static const HelpKeyLine DrawHelpKeys[] = {
+    { "Left, Ins - Add the point (the first one", HELP_NO_FIGURE, HELP_ALL_MODES, -1, "Left" },
+    { "            again closes the shape)",      HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Backspace - Take the last point back",     HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Enter     - Finish an open chain",         HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Right     - Drop the shape being drawn",   HELP_NO_FIGURE, HELP_ALL_MODES, -1, "Right" },
+    { "Esc       - Drop the shape, or leave",     HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "W         - Leave Draw mode",              HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "T V L S 3 - Leave for another mode",       HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "G         - Grid scale (cur.: %d)",        HELP_GRID,      HELP_ALL_MODES, -1, nullptr },
+    { "+/-       - Map scale (current: %d)",      HELP_SCALE,     HELP_ALL_MODES, -1, nullptr },
+    { "Ctrl+Z    - Undo the last shape",          HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+};
+
+const HelpKeyLine *DrawModeHelpKeys(size_t *count)
+{
+    *count = sizeof DrawHelpKeys / sizeof DrawHelpKeys[0];
+    return DrawHelpKeys;
+}
+
+void DisplayDrawHelp(int16_t editmode, int16_t grid)
 {
     HideMousePointerIfUsed();
     DrawScreenBox3D(137, 50, 501, 405);
@@ -319,17 +342,8 @@ void DisplayDrawHelp(int16_t grid)
     DrawScreenText(-1, -1, "snaps to a Vertex within 8 pixels, else");
     DrawScreenText(-1, -1, "to a LineDef within 4, else to the grid.");
     DrawScreenText(147, 150, "Keys and buttons:");
-    DrawScreenText(147, 165, "Left, Ins - Add the point (the first one");
-    DrawScreenText(-1, -1, "            again closes the shape)");
-    DrawScreenText(-1, -1, "Backspace - Take the last point back");
-    DrawScreenText(-1, -1, "Enter     - Finish an open chain");
-    DrawScreenText(-1, -1, "Right     - Drop the shape being drawn");
-    DrawScreenText(-1, -1, "Esc       - Drop the shape, or leave");
-    DrawScreenText(-1, -1, "W         - Leave Draw mode");
-    DrawScreenText(-1, -1, "T V L S 3 - Leave for another mode");
-    DrawScreenText(-1, -1, "G         - Grid scale (cur.: %d)", grid);
-    DrawScreenText(-1, -1, "+/-       - Map scale (current: %d)", Scale);
-    DrawScreenText(-1, -1, "Ctrl+Z    - Undo the last shape");
+    ShowHelpKeys(DrawHelpKeys, sizeof DrawHelpKeys / sizeof DrawHelpKeys[0], editmode, grid,
+                 147, 165);
     DrawScreenText(147, 290, "A closed shape makes a Sector; a chain");
     DrawScreenText(-1, -1, "from wall to wall cuts one in two.  A point");
     DrawScreenText(-1, -1, "on existing LineDefs joined to the first");

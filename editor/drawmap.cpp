@@ -10,6 +10,8 @@
  */
 #include "editor/editor.h"
 #include "zal.h"
+#include "editor/editor_local.h"
+#include "editor/editor_testing.h"
 #include "display/gfx.h"
 #include "level/levels.h"
 #include "memory/memory.h"
@@ -248,10 +250,53 @@ void DrawMap(int16_t editmode, int16_t grid)
         DrawInfoBar(editmode, grid);
 }
 
+/* The key lines of the help panel; D and C share a line's place. */
+static const HelpKeyLine HelpKeys[] = {
+    { "Q     - Quit, saving changes",                HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Esc   - Exit without saving changes",         HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Tab   - Switch to the next editing mode",     HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Space - Change the move/scroll speed",        HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "+/-   - Change the map scale (current: %d)",  HELP_SCALE,     HELP_ALL_MODES, -1, nullptr },
+    { "G     - Change the grid scale (cur.: %d)",    HELP_GRID,      HELP_ALL_MODES, -1, nullptr },
+    { "N, >  - Jump to the next object.",            HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "P, <  - Jump to the previous object.",        HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "J, #  - Jump to a specific object (enter #)", HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "M     - Mark/unmark current object (select)", HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "D     - Toggle drag mode",                    HELP_NO_FIGURE, KIND_THING | KIND_VERTEX, -1, nullptr },
+    { "C     - Clear all marks and redraw map",      HELP_NO_FIGURE, KIND_LINEDEF | KIND_SECTOR, -1, nullptr },
+    { "Ins   - Insert a new object",                 HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Del   - Delete the current object",           HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "Enter - Edit the current/selected object(s)", HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+    { "3     - 3D Preview: the level as the game",   HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
+};
+
+void ShowHelpKeys(const HelpKeyLine *lines, size_t count, int16_t editmode,
+                  int16_t grid, int16_t x, int16_t y)
+{
+    int swapped = SwapButtons != 0;
+    for (size_t i = 0; i < count; i++) {
+        const HelpKeyLine &line = lines[i];
+        if ((line.modes & editmode) == 0
+            || (line.swapped >= 0 && line.swapped != swapped))
+            continue;
+        int figure = line.figure == HELP_SCALE ? Scale
+                     : line.figure == HELP_GRID ? grid : 0;
+        DrawScreenText(x, y, line.text, figure);
+        x = -1;
+        y = -1;
+    }
+}
+
+const HelpKeyLine *HelpPanelKeys(size_t *count)
+{
+    *count = sizeof HelpKeys / sizeof HelpKeys[0];
+    return HelpKeys;
+}
+
 void DisplayHelp(int16_t editmode, int16_t grid)
 {
     if (DrawModeOn()) {
-        DisplayDrawHelp(grid);
+        DisplayDrawHelp(editmode, grid);
         return;
     }
     const char *modename = GetEditModeName(editmode);
@@ -266,24 +311,7 @@ void DisplayHelp(int16_t editmode, int16_t grid)
     DrawScreenText(-1, -1, "around.  The map scrolls when the pointer");
     DrawScreenText(-1, -1, "reaches the edge of the screen.");
     DrawScreenText(147, 150, "Other useful keys are:");
-    DrawScreenText(147, 165, "Q     - Quit, saving changes");
-    DrawScreenText(-1, -1, "Esc   - Exit without saving changes");
-    DrawScreenText(-1, -1, "Tab   - Switch to the next editing mode");
-    DrawScreenText(-1, -1, "Space - Change the move/scroll speed");
-    DrawScreenText(-1, -1, "+/-   - Change the map scale (current: %d)", Scale);
-    DrawScreenText(-1, -1, "G     - Change the grid scale (cur.: %d)", grid);
-    DrawScreenText(-1, -1, "N, >  - Jump to the next object.");
-    DrawScreenText(-1, -1, "P, <  - Jump to the previous object.");
-    DrawScreenText(-1, -1, "J, #  - Jump to a specific object (enter #)");
-    DrawScreenText(-1, -1, "M     - Mark/unmark current object (select)");
-    if (editmode == KIND_THING || editmode == KIND_VERTEX)
-        DrawScreenText(-1, -1, "D     - Toggle drag mode");
-    else
-        DrawScreenText(-1, -1, "C     - Clear all marks and redraw map");
-    DrawScreenText(-1, -1, "Ins   - Insert a new object");
-    DrawScreenText(-1, -1, "Del   - Delete the current object");
-    DrawScreenText(-1, -1, "Enter - Edit the current/selected object(s)");
-    DrawScreenText(-1, -1, "3     - 3D Preview: the level as the game");
+    ShowHelpKeys(HelpKeys, sizeof HelpKeys / sizeof HelpKeys[0], editmode, grid, 147, 165);
     DrawScreenText(147, 315, "Mouse buttons:");
     if (SwapButtons) {
         DrawScreenText(147, 330, "Left  - Edit the current/selected object(s)");

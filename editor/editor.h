@@ -89,8 +89,8 @@ uint16_t DrawModeMouseKey(int16_t buttons);
 /* Carries out a key of Draw mode; 0 when it is none of its keys (a mode
    key leaves Draw mode and gives 0, so that the mode then changes). */
 int  DrawModeKey(uint16_t key);
-/* The help panel of Draw mode; returns on a key. */
-void DisplayDrawHelp(int16_t grid);
+/* The help panel of Draw mode, over the edit mode's map; returns on a key. */
+void DisplayDrawHelp(int16_t editmode, int16_t grid);
 
 /* editor/undo.cpp: the steps of undo and redo. */
 /* Forgets every step; the level as it is counts as saved. */

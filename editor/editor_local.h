@@ -94,6 +94,38 @@ struct EditorMenu {
     void                (*act)(EditorState *st);
 };
 
+/* The figure a line of the help panel shows in its %d. */
+enum HelpFigure {
+    HELP_NO_FIGURE,
+    HELP_SCALE,                 /* the map scale */
+    HELP_GRID                   /* the grid step */
+};
+
+/* Every edit mode, for the modes of a help line. */
+static const int HELP_ALL_MODES = KIND_THING | KIND_LINEDEF | KIND_VERTEX | KIND_SECTOR;
+
+/*
+ * One key line of the F1 help panel: the names of its keys, then " - "
+ * (or "- " where the names fill their column) and what they do; a line
+ * that starts with a blank goes on with the one above.  The lines shown
+ * stand one under another in the order of their table, so that a test
+ * can hold the names to the keys the editor takes.
+ */
+struct HelpKeyLine {
+    const char *text;           /* a format, %d its figure */
+    HelpFigure  figure;
+    int         modes;          /* the edit modes it shows in, KIND_ bits */
+    int         swapped;        /* it shows with the mouse buttons swapped
+                                   (1), not swapped (0), either way (-1) */
+    const char *buttons;        /* the names that are mouse buttons
+                                   ("Left", "Middle", "Right"), blank
+                                   apart; NULL: none */
+};
+
+/* Draws the lines shown in the edit mode, the first at (x, y). */
+void ShowHelpKeys(const HelpKeyLine *lines, size_t count, int16_t editmode,
+                  int16_t grid, int16_t x, int16_t y);
+
 /* 1 when the key word is the one the row names (its condition aside). */
 bool EditorKeyMatches(const EditorKey *row, uint16_t key);
 

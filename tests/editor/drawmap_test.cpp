@@ -5,6 +5,7 @@
  * view, on hand-built levels and on Freedoom's E1M1.
  */
 #include "mapscreen.h"
+#include "editor/editor_testing.h"
 #include "support/testutil.h"
 
 #include <cmath>
@@ -330,6 +331,7 @@ std::vector<HelpLine> HelpLines(int16_t mode, int swapbuttons)
         {147, 275, BLACK, "Ins   - Insert a new object"},
         {147, 285, BLACK, "Del   - Delete the current object"},
         {147, 295, BLACK, "Enter - Edit the current/selected object(s)"},
+        {147, 305, BLACK, "3     - 3D Preview: the level as the game"},
         {147, 315, BLACK, "Mouse buttons:"},
         {147, 330, BLACK,
          swapbuttons ? "Left  - Edit the current/selected object(s)"
@@ -362,6 +364,48 @@ TEST_F(DrawMapTest, HelpPanelLinesPerModeAndButtons)
             EXPECT_EQ(ScreenPixel(136, 100), BLACK);
             EXPECT_EQ(ScreenPixel(300, 406), BLACK);
         }
+}
+
+/* The line as drawn: its figure in place of the %d. */
+std::string HelpText(const HelpKeyLine &line, int16_t grid)
+{
+    std::string t = line.text;
+    size_t at = t.find("%d");
+    if (at != std::string::npos)
+        t.replace(at, 2, std::to_string(line.figure == HELP_SCALE ? Scale : grid));
+    return t;
+}
+
+/* The key lines the keys test reads are the ones the panels show: those
+   of the edit mode and the buttons, one under another from the top of
+   the list. */
+TEST_F(DrawMapTest, HelpPanelsShowTheirKeyLines)
+{
+    SetScale(7);
+    for (int draw : {0, 1})
+        for (int swap : {0, 1})
+            for (int16_t mode : {KIND_THING, KIND_LINEDEF, KIND_VERTEX, KIND_SECTOR}) {
+                size_t n;
+                const HelpKeyLine *lines = draw ? DrawModeHelpKeys(&n) : HelpPanelKeys(&n);
+                SwapButtons = (int16_t)swap;
+                if (draw)
+                    DrawModeStart();
+                ClearScreen();
+                SysEventsFromText("key x\n");
+                DisplayHelp(mode, 32);
+                DrawModeStop();
+                int y = 165;
+                for (size_t i = 0; i < n; i++) {
+                    if ((lines[i].modes & mode) == 0
+                        || (lines[i].swapped >= 0 && lines[i].swapped != swap))
+                        continue;
+                    EXPECT_EQ(TextShown(147, y, BLACK, HelpText(lines[i], 32)), "")
+                        << (draw ? "Draw mode" : "edit mode") << " " << mode
+                        << ", buttons swapped " << swap;
+                    y += 10;
+                }
+                EXPECT_GT(y, 165);
+            }
 }
 
 TEST_F(DrawMapTest, CenterMapAroundCoordsPutsThePointerInTheMiddle)
