@@ -309,9 +309,11 @@ int DrawModeKey(uint16_t key)
     return 0;
 }
 
-/* The key lines of Draw mode's help page. */
+/* The key lines of Draw mode's help page.  The button that adds a point
+   is the one that marks outside Draw mode. */
 static const HelpKeyLine DrawHelpKeys[] = {
-    { "Left, Ins - Add the point (the first one", HELP_NO_FIGURE, HELP_ALL_MODES, -1, "Left" },
+    { "Left, Ins - Add the point (the first one", HELP_NO_FIGURE, HELP_ALL_MODES, 0, "Left" },
+    { "Middle,Ins- Add the point (the first one", HELP_NO_FIGURE, HELP_ALL_MODES, 1, "Middle" },
     { "            again closes the shape)",      HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
     { "Backspace - Take the last point back",     HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },
     { "Enter     - Finish an open chain",         HELP_NO_FIGURE, HELP_ALL_MODES, -1, nullptr },

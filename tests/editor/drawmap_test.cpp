@@ -366,6 +366,63 @@ TEST_F(DrawMapTest, HelpPanelLinesPerModeAndButtons)
         }
 }
 
+/* Draw mode's page, whatever the edit mode under it: the button that adds
+   a point is the one that marks outside Draw mode. */
+std::vector<HelpLine> DrawHelpLines(int swapbuttons)
+{
+    return {
+        {237, 70, LIGHTCYAN, "Zalworks"},
+        {221, 82, LIGHTCYAN, "- Draw mode -"},
+        {147, 110, BLACK, "Click the corners of a room: the pointer"},
+        {147, 120, BLACK, "snaps to a Vertex within 8 pixels, else"},
+        {147, 130, BLACK, "to a LineDef within 4, else to the grid."},
+        {147, 150, BLACK, "Keys and buttons:"},
+        {147, 165, BLACK,
+         swapbuttons ? "Middle,Ins- Add the point (the first one"
+                     : "Left, Ins - Add the point (the first one"},
+        {147, 175, BLACK, "            again closes the shape)"},
+        {147, 185, BLACK, "Backspace - Take the last point back"},
+        {147, 195, BLACK, "Enter     - Finish an open chain"},
+        {147, 205, BLACK, "Right     - Drop the shape being drawn"},
+        {147, 215, BLACK, "Esc       - Drop the shape, or leave"},
+        {147, 225, BLACK, "W         - Leave Draw mode"},
+        {147, 235, BLACK, "T V L S 3 - Leave for another mode"},
+        {147, 245, BLACK, "G         - Grid scale (cur.: 128)"},
+        {147, 255, BLACK, "+/-       - Map scale (current: 5)"},
+        {147, 265, BLACK, "Ctrl+Z    - Undo the last shape"},
+        {147, 290, BLACK, "A closed shape makes a Sector; a chain"},
+        {147, 300, BLACK, "from wall to wall cuts one in two.  A point"},
+        {147, 310, BLACK, "on existing LineDefs joined to the first"},
+        {147, 320, BLACK, "point ends the shape."},
+        {147, 370, BLACK, "Please read ZAL.TXT for more information"},
+        {147, 390, YELLOW, "Press any key to return to the editor..."},
+    };
+}
+
+TEST_F(DrawMapTest, DrawModeHelpPageLinesPerButtons)
+{
+    SetScale(5);
+    DrawModeStart();
+    for (int swap : {0, 1})
+        for (int16_t mode : {KIND_THING, KIND_LINEDEF, KIND_VERTEX, KIND_SECTOR}) {
+            SwapButtons = (int16_t)swap;
+            ClearScreen();
+            SysEventsFromText("key x\nkey y\n");
+            DisplayHelp(mode, 128);
+            EXPECT_EQ(KEY_ASCII(SysKeyRead()), 'y');
+            for (const HelpLine &l : DrawHelpLines(swap))
+                EXPECT_EQ(TextShown(l.x, l.y, l.colour, l.text), "")
+                    << "mode " << mode << ", buttons swapped " << swap;
+            /* Nothing between the keys and the words on shapes. */
+            for (int y = 273; y < 290; y++)
+                for (int x = 147; x < 490; x++)
+                    ASSERT_EQ(ScreenPixel(x, y), LIGHTGRAY) << x << ", " << y;
+            EXPECT_EQ(ScreenPixel(137, 50), WHITE);
+            EXPECT_EQ(ScreenPixel(501, 405), DARKGRAY);
+        }
+    DrawModeStop();
+}
+
 /* The line as drawn: its figure in place of the %d. */
 std::string HelpText(const HelpKeyLine &line, int16_t grid)
 {
