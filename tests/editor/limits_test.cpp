@@ -7,6 +7,7 @@
 #include "editor/loop_helpers.h"
 #include "editor/mapscreen.h"
 #include "level/leveltest.h"
+#include "reliability/bigmap.h"
 #include "objects/fixture.h"
 #include "editobj/editobj.h"
 #include "editor/limits_testing.h"
@@ -15,8 +16,10 @@
 #include "support/doomplay.h"
 
 #include <cstdarg>
+#include <dirent.h>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -91,8 +94,10 @@ int BuildIslandsLevel(bool merged)
     return islands;
 }
 
-/* The level in memory saved as E1M1 of a patch WAD, nodes rebuilt. */
-std::string SaveAsE1M1(const std::string &path)
+/* The level in memory saved as E1M1 of a patch WAD, nodes rebuilt, the
+   questions answered by the events; *saved set to 1 when it saved, else 0. */
+std::string SaveAsE1M1(const std::string &path, const std::string &events = "key Esc\n",
+                       int *saved = nullptr)
 {
     static MasterEntry marker;
     marker = MasterEntry{};
@@ -102,8 +107,10 @@ std::string SaveAsE1M1(const std::string &path)
     int16_t expert = Expert;
     Expert = 1;
     MadeChanges = MadeMapChanges = 1;
-    SysEventsFromText("key Esc\n");
-    SaveLevelData(KeptName(path));
+    SysEventsFromText(events.c_str());
+    int ok = SaveLevelData(KeptName(path));
+    if (saved)
+        *saved = ok;
     SysEventsFromText(nullptr);
     Expert = expert;
     return path;
@@ -411,6 +418,108 @@ TEST_F(LimitsTest, BlockMapOffsetsPastWord32767)
         EXPECT_EQ(line, want);
         ForgetLevelData();
     }
+}
+
+/* The BLOCKMAP entry of a WAD file as words. */
+std::vector<uint16_t> BlockMapWordsOf(const std::string &path)
+{
+    std::string bm = WadEntryNamed(ReadFileBytes(path), "BLOCKMAP");
+    std::vector<uint16_t> w(bm.size() / 2);
+    for (size_t i = 0; i < w.size(); i++)
+        w[i] = (uint16_t)((uint8_t)bm[2 * i] | (uint8_t)bm[2 * i + 1] << 8);
+    return w;
+}
+
+/*
+ * Three copies of Freedoom's E1M5 side by side: even with the same lists
+ * shared, lists start past word 32767.  The report gives the words, the
+ * lists past it and the lists of the BLOCKMAP the save writes.
+ */
+TEST_F(LimitsTest, BlockMapListsPastWord32767EvenShared)
+{
+    /* With every array swapped at each allocation the big level's save
+       takes minutes: this one swaps only when short. */
+    int16_t swapalways = SwapAlways;
+    SwapAlways = 0;
+    std::string dir = MakeTempDir("limits");
+    WriteFileBytes(dir + "/BIG3.WAD", ThreeE1M5());
+    OpenPatchWad(KeptName(dir + "/BIG3.WAD"));
+    ReadLevelData(1, 1);
+    std::string line = LineStarting(ReportLines(), "BLOCKMAP");
+    /* The notice, then the builder's doubts about this level. */
+    std::vector<uint16_t> w = BlockMapWordsOf(SaveAsE1M1(dir + "/E1M1.WAD",
+                                                         "key Esc\nkey Esc\n"));
+    SwapAlways = swapalways;
+    ASSERT_GT(w.size(), 4u);
+    long blocks = (long)w[2] * w[3], past = 0;
+    std::set<uint16_t> starts;
+    for (long b = 0; b < blocks; b++) {
+        past += w[4 + b] > 32767;
+        starts.insert(w[4 + b]);
+    }
+    /* Shared, and still past it. */
+    EXPECT_LT((long)starts.size(), blocks);
+    EXPECT_GT(past, 0);
+    char want[120];
+    snprintf(want, sizeof want,
+             "!BLOCKMAP: %ld words, %ld of %ld lists past word 32767 (the game crashes)",
+             (long)w.size(), past, blocks);
+    EXPECT_EQ(line, want);
+}
+
+/*
+ * A room 32000 units wide, its walls in LineDefs 64 long: 252 x 252
+ * blocks whose offsets alone take 63508 words, and a list of its own for
+ * every block along the walls, which no sharing saves.  The report says
+ * the BLOCKMAP is past what its offsets reach, with the words the save
+ * names when it refuses the level, and the save writes nothing.
+ */
+TEST_F(LimitsTest, BlockMapPastWhatItsOffsetsReach)
+{
+    ClearLevel();
+    int16_t room = AddSector(0, 128);
+    const int half = 16000, piece = 64;
+    int16_t first = NumVertexes;
+    /* Clockwise from the south-west corner, the room on the right. */
+    const int corners[4][2] = { { -half, -half }, { -half, half }, { half, half }, { half, -half } };
+    for (int side = 0; side < 4; side++) {
+        const int *a = corners[side], *b = corners[(side + 1) % 4];
+        for (int k = 0; k < 2 * half / piece; k++)
+            AddVertex(a[0] + (b[0] - a[0]) / (2 * half / piece) * k,
+                      a[1] + (b[1] - a[1]) / (2 * half / piece) * k);
+    }
+    int16_t n = (int16_t)(NumVertexes - first);
+    for (int16_t v = 0; v < n; v++)
+        AddWall(first + v, first + (v + 1) % n, room);
+    AddThing(0, 0, 1);
+    ObjectsNeeded(0);
+
+    std::string line = LineStarting(ReportLines(), "BLOCKMAP");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, std::regex(
+        R"(!BLOCKMAP: (\d+) words, past the 65536 its offsets reach)"))) << line;
+    long words = std::stol(m[1]);
+    EXPECT_GT(words, 65536);
+
+    std::string dir = MakeTempDir("limits");
+    int saved = -1;
+    SaveAsE1M1(dir + "/E1M1.WAD", "shot " + dir + "/refused.png\nkey Esc\n", &saved);
+    EXPECT_EQ(saved, 0);
+    Shot16 shot;
+    ASSERT_TRUE(ReadShot(dir + "/refused.png", &shot));
+    EXPECT_TRUE(ShowsTextAnywhere(shot, "The level was not saved:", WHITE));
+    EXPECT_TRUE(ShowsTextAnywhere(shot, "the BLOCKMAP needs " + std::to_string(words)
+                                            + " words; its offsets reach 65536",
+                                  WHITE)) << line;
+    /* Nor a half-written file beside it. */
+    std::set<std::string> files;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const struct dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                files.insert(e->d_name);
+        closedir(d);
+    }
+    EXPECT_EQ(files, std::set<std::string>{ "refused.png" });
 }
 
 /* A REJECT of the file too short for the Sectors of the level. */
