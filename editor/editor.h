@@ -144,8 +144,8 @@ const char *ViewTableName(int table);
 const char *LimitAngleName(int angle);
 uint32_t LimitAngle(int angle);
 /* The sample points of the level in memory, south to north and west to
-   east, where the prepared view (PrepareView) finds a Sector; forgets the
-   last result.  Returns how many. */
+   east, where the prepared view (PrepareView) finds a Sector and the
+   player's body fits; forgets the last result.  Returns how many. */
 int32_t MakeLimitPoints(void);
 /* Counts every view of the points on workers threads (every core for 0)
    and merges them in point and angle order; with meter, shows progress,

@@ -173,10 +173,16 @@ int32_t MakeLimitPoints(void)
     }
     ObjectsNeeded(0);
 
-    /* The eye where the game's own tree puts the point. */
+    /* The eye where the game's own tree puts the point.  Where the lowest
+       ceiling over the body is less than its height above the highest
+       floor under it (beside a closed door) the game lets no player stand. */
     for (LimitPoint &p : found) {
         ViewCamera cam;
         if (!CameraAt(p.x, p.y, 0, &cam))
+            continue;
+        int32_t floor, ceil;
+        ViewBodyHeights(cam.x, cam.y, &floor, &ceil);
+        if ((int64_t)ceil - floor < (int64_t)PLAYER_HEIGHT * 65536)
             continue;
         p.z = cam.z;
         Points.push_back(p);

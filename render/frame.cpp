@@ -1666,12 +1666,74 @@ int32_t ViewFloorAt(int32_t x, int32_t y)
     return s.sectors[(size_t)s.subs[(size_t)ScenePointInSub(x, y)].sector].floorh;
 }
 
-int32_t ViewCeilingAt(int32_t x, int32_t y)
+/*
+ * Whether the segment from a to b meets the open square of half-side r
+ * around (x, y).  A segment along the square's edge, or through one of
+ * its corners only, does not: the game's body touches such a line without
+ * standing across it.  Exact in 64 bits: the ends are whole map units.
+ */
+static bool LineCrossesBox(const RVertex &a, const RVertex &b, Fixed x, Fixed y,
+                           Fixed r)
+{
+    int64_t left = (int64_t)x - r, right = (int64_t)x + r;
+    int64_t bottom = (int64_t)y - r, top = (int64_t)y + r;
+    if (right <= std::min(a.x, b.x) || left >= std::max(a.x, b.x)
+        || top <= std::min(a.y, b.y) || bottom >= std::max(a.y, b.y))
+        return false;
+    /* The sides of the line the corners lie on: the line crosses the
+       square when one corner lies strictly on each side. */
+    int64_t dx = ((int64_t)b.x - a.x) >> FRAC_BITS, dy = ((int64_t)b.y - a.y) >> FRAC_BITS;
+    bool front = false, back = false;
+    for (int64_t cx : { left, right })
+        for (int64_t cy : { bottom, top }) {
+            int64_t cross = (cx - a.x) * dy - (cy - a.y) * dx;
+            front = front || cross > 0;
+            back = back || cross < 0;
+        }
+    return front && back;
+}
+
+void ViewBodyHeights(int32_t x, int32_t y, int32_t *floor, int32_t *ceiling)
 {
     const RScene &s = SceneData();
-    if (!s.ready)
-        return 0;
-    return s.sectors[(size_t)s.subs[(size_t)ScenePointInSub(x, y)].sector].ceilh;
+    if (!s.ready) {
+        *floor = *ceiling = 0;
+        return;
+    }
+    const RSector &at = s.sectors[(size_t)s.subs[(size_t)ScenePointInSub(x, y)].sector];
+    Fixed high = at.floorh, low = at.ceilh;
+    const Fixed radius = 16 * FRAC_UNIT;
+    const size_t nv = s.vertices.size(), ns = s.sides.size(), nsec = s.sectors.size();
+    for (const RLine &ld : s.lines) {
+        /* A LineDef with one SideDef stops the body before it crosses;
+           the preview walks through walls and takes it for none. */
+        if (ld.side[0] < 0 || ld.side[1] < 0 || (size_t)ld.side[0] >= ns
+            || (size_t)ld.side[1] >= ns || ld.v1 < 0 || (size_t)ld.v1 >= nv
+            || ld.v2 < 0 || (size_t)ld.v2 >= nv)
+            continue;
+        if (!LineCrossesBox(s.vertices[(size_t)ld.v1], s.vertices[(size_t)ld.v2], x, y,
+                            radius))
+            continue;
+        for (int side : ld.side) {
+            int sec = s.sides[(size_t)side].sector;
+            if (sec < 0 || (size_t)sec >= nsec)
+                continue;
+            high = std::max(high, s.sectors[(size_t)sec].floorh);
+            low = std::min(low, s.sectors[(size_t)sec].ceilh);
+        }
+    }
+    *floor = high;
+    *ceiling = low;
+}
+
+int32_t ViewEyeAt(int32_t x, int32_t y)
+{
+    Fixed floor, ceil;
+    ViewBodyHeights(x, y, &floor, &ceil);
+    int64_t z = (int64_t)floor + 41 * FRAC_UNIT;
+    if (z > (int64_t)ceil - 4 * FRAC_UNIT)
+        z = (int64_t)ceil - 4 * FRAC_UNIT;
+    return Wrap(z);
 }
 
 int MissingTextureColour(void)
@@ -1688,11 +1750,7 @@ bool CameraAt(int x, int y, int angle_degrees, ViewCamera *cam)
         return false;
     cam->x = x * FRAC_UNIT;
     cam->y = y * FRAC_UNIT;
-    Fixed floor = ViewFloorAt(cam->x, cam->y);
-    Fixed ceil = ViewCeilingAt(cam->x, cam->y);
-    cam->z = floor + 41 * FRAC_UNIT;
-    if (cam->z > ceil - 4 * FRAC_UNIT)
-        cam->z = ceil - 4 * FRAC_UNIT;
+    cam->z = ViewEyeAt(cam->x, cam->y);
     cam->angle = ANG45 * (uint32_t)(angle_degrees / 45);
     cam->tic = 0;
     return true;

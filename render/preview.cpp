@@ -44,17 +44,17 @@ struct PreviewState {
     std::vector<uint8_t> picture, screen;
 };
 
-/* The eye over the floor at the camera's place: 41 as the game keeps it
-   (4 under the ceiling at most), or where PgUp and PgDn put it. */
+/* The eye at the camera's place: where a player standing there has it,
+   or where PgUp and PgDn put it over the floor the body stands on. */
 static void FollowFloor(PreviewState *p)
 {
-    int32_t floor = ViewFloorAt(p->cam.x, p->cam.y);
-    p->cam.z = floor + p->eye * 65536;
     if (p->eye == EyeHeight) {
-        int32_t ceil = ViewCeilingAt(p->cam.x, p->cam.y);
-        if (p->cam.z > ceil - 4 * 65536)
-            p->cam.z = ceil - 4 * 65536;
+        p->cam.z = ViewEyeAt(p->cam.x, p->cam.y);
+        return;
     }
+    int32_t floor, ceil;
+    ViewBodyHeights(p->cam.x, p->cam.y, &floor, &ceil);
+    p->cam.z = floor + p->eye * 65536;
 }
 
 /* The game tics a walking key stands for. */

@@ -42,17 +42,27 @@ bool PrepareView(const char **why);
 /* Releases what PrepareView built. */
 void ForgetView(void);
 /*
- * Camera on the floor of the Sector under map point (x, y), eye 41 above
- * it (kept 4 under the ceiling, as the game keeps it), facing
- * angle_degrees rounded down to a multiple of 45 as the game does for
- * Things; false outside every Sector.  Needs PrepareView.
+ * Camera where a player standing at map point (x, y) has its eye
+ * (ViewEyeAt), facing angle_degrees rounded down to a multiple of 45 as
+ * the game does for Things; false outside every Sector.  Needs
+ * PrepareView.
  */
 bool CameraAt(int x, int y, int angle_degrees, ViewCamera *cam);
 /* The floor height (16.16) of the Sector the game finds under (x, y)
    (16.16), through the nodes; needs PrepareView. */
 int32_t ViewFloorAt(int32_t x, int32_t y);
-/* The ceiling height likewise. */
-int32_t ViewCeilingAt(int32_t x, int32_t y);
+/*
+ * The floor a player's body at (x, y) stands on and the ceiling it stands
+ * under (16.16): the highest floor and the lowest ceiling of the Sector
+ * under the point and of the Sectors on both sides of every LineDef with
+ * two SideDefs whose line crosses the body, a square 32 units wide around
+ * the point (a line touching it only at its edge or a corner does not).
+ * Needs PrepareView.
+ */
+void ViewBodyHeights(int32_t x, int32_t y, int32_t *floor, int32_t *ceiling);
+/* The eye of a player standing at (x, y): 41 over the floor its body
+   stands on, at most 4 under the ceiling it stands under (16.16). */
+int32_t ViewEyeAt(int32_t x, int32_t y);
 /*
  * Draws into pixels (palette indices, width x height: 320 x 200 or
  * 640 x 400) and fills counts (counts may be NULL).

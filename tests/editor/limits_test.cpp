@@ -239,6 +239,53 @@ TEST_F(LimitsTest, PointsWhereThePlayerFits)
     EXPECT_EQ(p[8].y, 32);
 }
 
+/*
+ * A point stands where a player's body would: 12 units from the edge of a
+ * passage 40 high the body does not fit under it and no point is made;
+ * 12 units from a step 24 up the point's eye is 41 over the step.  32
+ * units further, in the room alone, every point has its eye at 41.
+ */
+TEST_F(LimitsTest, PointsBesideALowerCeilingOrAStep)
+{
+    struct { const char *what; int floor, ceiling; bool made; int eye; } cases[] = {
+        { "low passage", 0, 40, false, 0 }, { "step", 24, 128, true, 65 },
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        ClearLevel();
+        int16_t room = AddSector(0, 128);
+        int16_t next = AddSector(k.floor, k.ceiling);
+        Dress(room, "FLOOR4_8", "CEIL3_5", 160);
+        Dress(next, "FLOOR4_8", "CEIL3_5", 160);
+        int16_t a = AddVertex(-16, -16), b = AddVertex(-16, 240), c = AddVertex(236, 240);
+        int16_t d = AddVertex(236, -16), e = AddVertex(492, 240), f = AddVertex(492, -16);
+        AddWall(a, b, room);
+        AddWall(b, c, room);
+        AddWall(d, a, room);
+        AddTwoSided(c, d, room, next);
+        AddWall(c, e, next);
+        AddWall(e, f, next);
+        AddWall(f, d, next);
+        AddThing(64, 64, 1);
+        Prepare();
+        MakeLimitPoints();
+        int32_t made = 0, swept = 0;
+        const LimitPoint *p = GetLimitPoints(&made, &swept);
+        std::map<std::pair<int, int>, int32_t> eye;
+        for (int32_t i = 0; i < made; i++)
+            eye[std::make_pair(p[i].x, p[i].y)] = p[i].z;
+        for (int y = 0; y < 256; y += 32) {
+            auto near = std::make_pair(224, y), far = std::make_pair(192, y);
+            ASSERT_EQ(eye.count(far), 1u) << y;
+            EXPECT_EQ(eye[far], 41 * 65536) << y;
+            ASSERT_EQ(eye.count(near), k.made ? 1u : 0u) << y;
+            if (k.made) {
+                EXPECT_EQ(eye[near], k.eye * 65536) << y;
+            }
+        }
+    }
+}
+
 /* A room of 512 with a few islands of their own heights and lights. */
 void BuildSmallLevel(void)
 {

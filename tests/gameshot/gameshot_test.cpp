@@ -189,6 +189,11 @@ TEST(GameShot, FailuresAreExplained)
     EXPECT_FALSE(bad.taken);
     EXPECT_NE(bad.why.find("neither ExMy nor MAPnn"), std::string::npos) << bad.why;
 
+    /* The use key goes down on tic 1: a picture of tic 0 cannot show it. */
+    DoomShot early = TakeDoomShot(kFreedoom1, "", "E1M1", 0, 90, true);
+    EXPECT_FALSE(early.taken);
+    EXPECT_NE(early.why.find("the tic must be at least 1"), std::string::npos) << early.why;
+
     DoomShot missing = TakeDoomShot("/nonexistent/DOOM.WAD", "", "E1M1");
     EXPECT_FALSE(missing.taken);
     EXPECT_NE(missing.why.find("cannot read"), std::string::npos) << missing.why;

@@ -2,7 +2,8 @@
  * counts_test.cpp -- the preview's scene and counts on Freedoom's levels:
  * the camera placed by the level's own geometry, the counts of a view
  * the same whether drawn or only counted, on any thread, and levels that
- * cannot be drawn refused with a reason.
+ * cannot be drawn refused with a reason; and the eye of a player's body
+ * in a small level built in memory.
  */
 #include "zal.h"
 #include "level/levels.h"
@@ -11,6 +12,7 @@
 #include "wad/wads.h"
 #include "support/testutil.h"
 #include "render/levelmaker.h"
+#include "objects/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,56 @@ TEST(RenderCounts, AConvexRoomWithoutNodesIsDrawn)
     CountView(&cam, &c);
     EXPECT_GE(c.drawsegs, 3) << "the walls ahead and at both sides";
     EXPECT_GT(c.visplanes, 0);
+}
+
+/*
+ * The eye of a player's body, a square 32 wide: a triangular island with
+ * a slanted edge from (128, 256) to (256, 128) and a straight one along x
+ * 256 in a room of floor 0 and ceiling 128.  Where the square crosses an
+ * edge the island's floor (24: the eye at 65) or ceiling (36: the eye 4
+ * under it) holds; a square that touches an edge at its corner or only
+ * crosses the line beyond the edge's end stands on the room's floor.
+ */
+TEST(RenderEye, TheBodyStandsOnWhatItsSquareCrosses)
+{
+    struct Island { int floor, ceiling, eye; } islands[] = {
+        { 24, 128, 65 }, { 0, 36, 32 },
+    };
+    struct Point { const char *what; int x, y; bool crosses; } points[] = {
+        { "corner on the slanted edge", 176, 176, false },
+        { "a unit further", 177, 176, true },
+        { "across the slanted line past its end", 290, 80, false },
+        { "corner on the island's corner", 272, 112, false },
+        { "across the straight edge", 270, 200, true },
+        { "beside the straight edge's end", 250, 100, false },
+        { "on the island", 220, 220, true },
+        { "in the open room", 64, 64, false },
+    };
+    for (const Island &isl : islands) {
+        ForgetView();
+        ForgetLevelData();
+        CloseWadFiles();
+        OpenMainWad(FreedoomWad());
+        ClearLevel();
+        int16_t room = AddSector(0, 128), island = AddSector(isl.floor, isl.ceiling);
+        AddSquare(0, 0, 512, room);
+        int16_t v = AddVertex(256, 128);
+        AddVertex(256, 256);
+        AddVertex(128, 256);
+        for (int i = 0; i < 3; i++)
+            AddTwoSided(v + i, v + (i + 1) % 3, room, island);
+        const char *why = nullptr;
+        ASSERT_TRUE(PrepareView(&why)) << why;
+        for (const Point &p : points) {
+            SCOPED_TRACE(std::string(p.what) + ", island floor "
+                         + std::to_string(isl.floor));
+            ViewCamera cam;
+            ASSERT_TRUE(CameraAt(p.x, p.y, 0, &cam));
+            EXPECT_EQ(cam.z, (p.crosses ? isl.eye : 41) * 65536);
+        }
+    }
+    ForgetView();
+    ForgetLevelData();
 }
 
 TEST(RenderCounts, EmptyLevelIsRefusedWithAReason)

@@ -2,14 +2,16 @@
  * fidelity_test.cpp -- the preview against the game itself: Chocolate
  * Doom's own screenshot of a level's Player 1 start (monsters removed, the
  * level saved through ZAL so that both draw the same nodes) compared index
- * by index with the preview from the same spot, leaving out the pistol.
- * The share of identical pixels of each level is printed.
+ * by index with the preview from the same spot, leaving out the pistol;
+ * and a small made level where the eye stands beside a lower ceiling or a
+ * step.  The share of identical pixels of each level is printed.
  */
 #include "zal.h"
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "render/render.h"
 #include "wad/wads.h"
+#include "render/levelmaker.h"
 #include "support/doomshot.h"
 #include "support/pngfile.h"
 #include "support/testutil.h"
@@ -73,11 +75,11 @@ bool PreviewAtStart(int tic, std::vector<uint8_t> *pixels, std::string *why)
 /* The game's picture; a second try when the first found no picture in
    time, as a machine busy with the whole suite may make it. */
 DoomShot ShotWithRetry(const std::string &iwad, const std::string &pwad,
-                       const char *level, int tic)
+                       const char *level, int tic, bool press_use = false)
 {
-    DoomShot shot = TakeDoomShot(iwad, pwad, level, tic);
+    DoomShot shot = TakeDoomShot(iwad, pwad, level, tic, 90, press_use);
     if (shot.available && !shot.taken)
-        shot = TakeDoomShot(iwad, pwad, level, tic);
+        shot = TakeDoomShot(iwad, pwad, level, tic, 90, press_use);
     return shot;
 }
 
@@ -129,6 +131,65 @@ TEST(FidelityLater, AnimationsAndStrobesFollowTheGameTime)
     ForgetView();
     ForgetLevelData();
     CloseWadFiles();
+}
+
+/*
+ * Beside a lower ceiling or a step the eye is the game's: a room 64 wide
+ * with a passage east of it, 32 high or a step 16 up, and the Player 1
+ * start 12 or 17 units west of the passage's edge, facing west.  The game
+ * measures a player's body against the LineDefs it crosses when the
+ * player or a Sector near it moves; a player that has only just spawned
+ * stands on its point's Sector alone.  So the player uses a door that
+ * is already open on tic 1 (type 31 on the room's west LineDef, the door
+ * Sector's ceiling already 4 under the room's, where opening leaves it):
+ * nothing in view moves, and the game measures the body where it stands.
+ */
+TEST(FidelityBody, TheEyeBesideALowerCeilingOrAStepIsTheGames)
+{
+    struct Case { const char *what; int ceiling, floor, away; } cases[] = {
+        { "low ceiling, 12 away", 32, 0, 12 },
+        { "low ceiling, 17 away", 32, 0, 17 },
+        { "step, 12 away", 128, 16, 12 },
+        { "step, 17 away", 128, 16, 17 },
+    };
+    const std::string iwad = FreedoomWad();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Corridor c;
+        c.cells.resize(3);
+        c.cells[0].width = 72;
+        c.cells[0].ceiling = 124;
+        c.cells[1].width = 64;
+        c.cells[1].westtype = 31;
+        c.cells[2].width = 256;
+        c.cells[2].ceiling = k.ceiling;
+        c.cells[2].floor = k.floor;
+        c.things.push_back({ 136 - k.away, 128, 180, 1 });
+        std::string dir = MakeTempDir("fidelity");
+        WriteFileBytes(dir + "/MADE.WAD", CorridorWad(c));
+        std::string pwad = dir + "/STILL.WAD";
+        ASSERT_GE(SaveStillLevel(iwad, "E1M1", pwad, dir + "/MADE.WAD"), 0);
+        std::vector<uint8_t> preview;
+        std::string why;
+        ASSERT_TRUE(PreviewAtStart(35, &preview, &why)) << why;
+        DoomShot shot = ShotWithRetry(iwad, pwad, "E1M1", 35, true);
+        if (!shot.available)
+            GTEST_SKIP() << "Chocolate Doom, xvfb-run or xdotool is missing";
+        ASSERT_TRUE(shot.taken) << shot.why;
+        std::string pal = Playpal0(iwad, pwad);
+        double share = ShareIdentical(preview, shot.pixels, pal);
+        printf("fidelity %s: %.2f %% identical\n", k.what, 100.0 * share);
+        EXPECT_GE(share, 0.99);
+        if (k.away < 16) {
+            /* Not yet measured, the game's player stands on the room. */
+            DoomShot spawned = ShotWithRetry(iwad, pwad, "E1M1", 35);
+            ASSERT_TRUE(spawned.taken) << spawned.why;
+            EXPECT_LT(ShareIdentical(preview, spawned.pixels, pal), 0.9);
+        }
+        ForgetView();
+        ForgetLevelData();
+        CloseWadFiles();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,9 +18,10 @@ struct Cell {
     int type = 0;
     /* The middle texture of the two-sided LineDef on the cell's west
        side, on the face seen from the cell before ("-" none), and the
-       LineDef's flags besides two-sided. */
+       LineDef's flags besides two-sided and its type.  The LineDef runs
+       north, so its first side faces this cell. */
     std::string westmid = "-";
-    int westflags = 0;
+    int westflags = 0, westtype = 0;
 };
 
 struct MadeThing {
@@ -54,8 +55,8 @@ inline std::string CorridorWad(const Corridor &c)
                  + Le16(sector);
         return nsides++;
     };
-    auto line = [&](int v1, int v2, int flags, int front, int back) {
-        lines += Le16(v1) + Le16(v2) + Le16(flags) + Le16(0) + Le16(0)
+    auto line = [&](int v1, int v2, int flags, int front, int back, int type = 0) {
+        lines += Le16(v1) + Le16(v2) + Le16(flags) + Le16(type) + Le16(0)
                  + Le16(front) + Le16(back);
     };
     for (int i = 0; i < n; i++) {
@@ -67,7 +68,7 @@ inline std::string CorridorWad(const Corridor &c)
         else {
             int front = side(c.wall, c.wall, "-", i);
             int back = side(c.wall, c.wall, cell.westmid, i - 1);
-            line(vb(i), vt(i), 4 | cell.westflags, front, back);
+            line(vb(i), vt(i), 4 | cell.westflags, front, back, cell.westtype);
         }
         sectors += Le16(cell.floor) + Le16(cell.ceiling) + Name8(cell.floorflat)
                    + Name8(cell.ceilflat) + Le16(cell.light) + Le16(cell.type)

@@ -289,6 +289,64 @@ TEST_F(Preview, EyeFollowsTheFloorItWalksOver)
     EXPECT_TRUE(pic == Render(cam));
 }
 
+/*
+ * The eye stands where a player's does: the player's body is a square 32
+ * wide around its point, and it stands on the highest floor and under the
+ * lowest ceiling of the Sectors on both sides of every two-sided LineDef
+ * whose line crosses that square.  A room with a passage east of it,
+ * either 32 high (the eye 4 under its ceiling, at 28) or a step 16 up (the
+ * eye at 57): 12 units from the passage's edge the eye is the passage's,
+ * 16 units away the square only touches the edge, and 17 away it is the
+ * room's 41.  Walking up to the step lifts the eye the moment the square
+ * crosses the edge, and the raised eye stands over the step too.
+ */
+TEST_F(Preview, EyeStandsUnderTheLowestCeilingAndOnTheHighestFloorItsBodyTouches)
+{
+    struct Case {
+        const char *what;
+        int ceiling, floor;     /* the passage's */
+        int away;               /* the Thing's distance west of its edge */
+        std::string keys;
+        int tics;               /* walked east */
+        int eye;                /* map units, what the screen must show */
+        int wrong;              /* the eye of the other Sector, which would show */
+    } cases[] = {
+        { "low ceiling, 12 away", 32, 0, 12, "", 0, 28, 41 },
+        { "low ceiling, 16 away", 32, 0, 16, "", 0, 41, 28 },
+        { "low ceiling, 17 away", 32, 0, 17, "", 0, 41, 28 },
+        { "step, 12 away", 128, 16, 12, "", 0, 57, 41 },
+        { "step, 17 away", 128, 16, 17, "", 0, 41, 57 },
+        { "step, walked from 40 to 23 away", 128, 16, 40, "key Up\nkey Up\n", 2, 41, 57 },
+        { "step, walked from 40 to 15 away", 128, 16, 40, "key Up\nkey Up\nkey Up\n", 3,
+          57, 41 },
+        { "step, 12 away, the eye raised", 128, 16, 12, "key PgUp\n", 0, 16 + 49, 49 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Corridor c;
+        c.cells.resize(2);
+        c.cells[0].width = 256;
+        c.cells[1].ceiling = k.ceiling;
+        c.cells[1].floor = k.floor;
+        c.things.push_back({ 256 - k.away, 128, 0, 1 });
+        LoadCorridor(c);
+        Run("key j\ntype 0\nkey Enter\nkey 3\n" + k.keys + "shot " + Shot("body.png")
+            + "\nkey Esc\nkey Esc\n");
+        const char *why = nullptr;
+        ASSERT_TRUE(PrepareView(&why)) << why;
+        ViewCamera at = { (256 - k.away) * 65536 + k.tics * 546133, 128 * 65536,
+                          k.eye * 65536, 0, 0 };
+        PngImage img;
+        ASSERT_TRUE(ReadIndexedPng(Shot("body.png"), &img));
+        std::vector<uint8_t> pic;
+        ASSERT_TRUE(PictureOf(img, &pic));
+        EXPECT_TRUE(pic == Render(at));
+        ViewCamera other = at;
+        other.z = k.wrong * 65536;
+        EXPECT_FALSE(pic == Render(other));
+    }
+}
+
 TEST_F(Preview, DoubleDetailDrawsTheSameViewAt640By400)
 {
     ReadLevelData(1, 1);

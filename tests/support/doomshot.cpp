@@ -33,6 +33,8 @@ static std::string ScriptPath(void)
 static int RunScript(const std::vector<std::string> &args,
                      const std::string &log, int timeout_sec)
 {
+    /* What the test printed goes out once, not again from the child. */
+    fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
@@ -62,15 +64,18 @@ static int RunScript(const std::vector<std::string> &args,
 }
 
 DoomShot TakeDoomShot(const std::string &iwad, const std::string &pwad,
-                      const std::string &level, int tic, int timeout_sec)
+                      const std::string &level, int tic, int timeout_sec,
+                      bool press_use)
 {
     DoomShot shot;
     shot.tic = tic;
     std::string dir = MakeTempDir("shot");
     std::string png = dir + "/shot.png", log = dir + "/doomshot.txt";
-    int status = RunScript({ iwad, pwad.empty() ? "-" : pwad, level, png,
-                             std::to_string(tic) },
-                           log, timeout_sec);
+    std::vector<std::string> args = { iwad, pwad.empty() ? "-" : pwad, level, png,
+                                      std::to_string(tic) };
+    if (press_use)
+        args.push_back("use");
+    int status = RunScript(args, log, timeout_sec);
     std::string said = ReadFileBytes(log);
     shot.available = status != 3;
     if (status != 0) {
@@ -175,7 +180,7 @@ double ShareIdentical(const std::vector<uint8_t> &a, const std::vector<uint8_t> 
 }
 
 int SaveStillLevel(const std::string &iwad, const std::string &level,
-                   const std::string &out_path)
+                   const std::string &out_path, const std::string &pwad)
 {
     int episode = 0, mission = 0;
     auto digit = [&](size_t i) { return i < level.size() && isdigit((unsigned char)level[i]); };
@@ -193,6 +198,10 @@ int SaveStillLevel(const std::string &iwad, const std::string &level,
     ForgetLevelData();
     CloseWadFiles();
     OpenMainWad(names.back().c_str());
+    if (!pwad.empty()) {
+        names.push_back(pwad);
+        OpenPatchWad(names.back().c_str());
+    }
     if (FindMasterDir(MasterDir, level.c_str()) == nullptr)
         return -1;
     if (!SysScreenIsOpen()) {

@@ -8,9 +8,10 @@
  * hand too.  Its picture is the game's 320 x 200 screen without the
  * status bar, at skill 3 in a one-player game (Things flagged D3, no
  * Multi ones), the player standing on the Player 1 start with the eye 41
- * over the floor, the game paused at the tic asked for.  Until tic 5 the
- * pistol is still rising below the view; from tic 16 it stands in
- * kWeaponRegion.
+ * over the floor (at first that of the Sector at its point alone, as the
+ * game measures a player's body only once it or a Sector near it moves),
+ * the game paused at the tic asked for.  Until tic 5 the pistol is still
+ * rising below the view; from tic 16 it stands in kWeaponRegion.
  */
 #ifndef ZAL_DOOMSHOT_H
 #define ZAL_DOOMSHOT_H
@@ -51,11 +52,12 @@ struct DoomShot {
  * the patch WAD (none when empty) from the Player 1 start at game time
  * tic (0 .. 3000; an animated wall or flat shows frame tic / 8 of its
  * cycle).  Each colour is read back as the lowest PLAYPAL index of that
- * colour (SameColourIndex).  Ends within timeout_sec.
+ * colour (SameColourIndex).  Ends within timeout_sec.  With press_use the
+ * player presses the use key on tic 1 (tic at least 1), where it stands.
  */
 DoomShot TakeDoomShot(const std::string &iwad, const std::string &pwad,
                       const std::string &level, int tic = 0,
-                      int timeout_sec = 90);
+                      int timeout_sec = 90, bool press_use = false);
 
 /* Palette 0 of PLAYPAL (768 bytes) as the game takes it: the patch WAD's
    when it has one, else the IWAD's; empty when neither has. */
@@ -77,15 +79,16 @@ double ShareIdentical(const std::vector<uint8_t> &a, const std::vector<uint8_t> 
                       const ShotRect &leave_out = kWeaponRegion);
 
 /*
- * The test copy of a level of the IWAD: loaded in ZAL, every monster
- * (the Enemy class of the catalogue) deleted so nothing moves, and saved
- * to out_path with the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP rebuilt
- * by ZAL's own builder.  The IWAD becomes the only open WAD beside the
+ * The test copy of a level of the IWAD (or of the patch WAD pwad over
+ * it, when not empty): loaded in ZAL, every monster (the Enemy class of
+ * the catalogue) deleted so nothing moves, and saved to out_path with the
+ * NODES, SEGS, SSECTORS, REJECT and BLOCKMAP rebuilt by ZAL's own
+ * builder.  The IWAD (and pwad) become the only open WADs beside the
  * saved file, and the monster-free level stays loaded, so a preview of it
  * uses the nodes the game gets.  Returns the number of Things removed, or
  * -1 when the level is missing or the save failed.
  */
 int SaveStillLevel(const std::string &iwad, const std::string &level,
-                   const std::string &out_path);
+                   const std::string &out_path, const std::string &pwad = "");
 
 #endif
