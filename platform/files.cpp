@@ -24,6 +24,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 /*
  * A file that reaches the size limit the user set makes the write fail
@@ -247,14 +248,20 @@ static void Forget(const std::string &path)
             slot[0] = '\0';
 }
 
+/* The template mkstemp makes a unique name from, in path's folder. */
+static std::string UniqueBeside(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? "" : path.substr(0, slash + 1))
+           + ".zal-XXXXXX";
+}
+
 FILE *SysFileCreateBeside(const char *name, char *tmpname, size_t size)
 {
     if (SysFileRefused(name))
         return nullptr;
     std::string p = CreatePath(name);
-    size_t slash = p.rfind('/');
-    std::string tmpl = (slash == std::string::npos ? "" : p.substr(0, slash + 1))
-                       + ".zal-XXXXXX";
+    std::string tmpl = UniqueBeside(p);
     if (tmpl.size() + 1 > size)
         return nullptr;
     /* Recorded before a signal can see the file. */
@@ -297,6 +304,33 @@ int SysFileStartWriteBack(FILE *stream)
     return 1;
 }
 
+/* The renames a test asked to fail (SysFileFailRenameTo). */
+struct FailingRename {
+    std::string path;
+    int passes;
+};
+static std::vector<FailingRename> FailingRenames;
+
+void SysFileFailRenameTo(const char *name, int passes)
+{
+    if (name == nullptr)
+        FailingRenames.clear();
+    else
+        FailingRenames.push_back({ CreatePath(name), passes });
+}
+
+static int RenameMeantToFail(const std::string &dst)
+{
+    for (size_t i = 0; i < FailingRenames.size(); i++)
+        if (FailingRenames[i].path == dst) {
+            if (FailingRenames[i].passes-- > 0)
+                return 0;
+            FailingRenames.erase(FailingRenames.begin() + (long)i);
+            return 1;
+        }
+    return 0;
+}
+
 int SysFileRename(const char *from, const char *to)
 {
     if (SysFileRefused(from) || SysFileRefused(to))
@@ -305,6 +339,8 @@ int SysFileRename(const char *from, const char *to)
     if (src.empty())
         return -1;
     std::string dst = CreatePath(to);
+    if (RenameMeantToFail(dst))
+        return -1;
     SysHoldTerminatingSignals(1);
     int ok = rename(src.c_str(), dst.c_str()) == 0;
     if (ok) {
@@ -328,6 +364,39 @@ int SysFileRemove(const char *name)
         Forget(p);
     SysHoldTerminatingSignals(0);
     return ok ? 0 : -1;
+}
+
+int SysFileMoveAside(const char *name, char *aside, size_t size)
+{
+    if (SysFileRefused(name))
+        return -1;
+    std::string p = CreatePath(name);
+    struct stat st;
+    if (stat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    std::string tmpl = UniqueBeside(p);
+    if (tmpl.size() + 1 > size)
+        return -1;
+    /* The placeholder that reserves the unique name never outlives the
+       call, and the user's file under that name is never one the clean-up
+       at the end removes (not even a stale entry of the same name): no
+       signal comes between. */
+    SysHoldTerminatingSignals(1);
+    int fd = mkstemp(tmpl.data());
+    int ok = fd >= 0;
+    if (ok) {
+        close(fd);
+        ok = rename(p.c_str(), tmpl.c_str()) == 0;
+        if (!ok)
+            unlink(tmpl.c_str());
+        else
+            Forget(tmpl);
+    }
+    SysHoldTerminatingSignals(0);
+    if (!ok)
+        return -1;
+    memcpy(aside, tmpl.c_str(), tmpl.size() + 1);
+    return 0;
 }
 
 int SysFileFind(const char *name, char *found, size_t size)

@@ -102,6 +102,16 @@ int SysFileStartWriteBack(FILE *stream);
 int SysFileRename(const char *from, const char *to);
 int SysFileRemove(const char *name);
 
+/*
+ * Moves the file that a rename onto name would replace (name taken as
+ * SysFileCreate takes it; never a folder) to a new unique name in the same
+ * folder, stored in aside (at most size - 1 characters), so that it can be
+ * put back or removed once the replacement is done.  0 on success; -1
+ * with nothing moved.  What it holds is the user's: unlike a file made by
+ * SysFileCreateBeside it stays when the program ends.
+ */
+int SysFileMoveAside(const char *name, char *aside, size_t size);
+
 /* Stores the real path of an existing file (case resolved); 0 if none. */
 int SysFileFind(const char *name, char *found, size_t size);
 

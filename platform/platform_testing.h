@@ -58,4 +58,11 @@ void SysScreenTestWindow(int w, int h);
  */
 void SysConfineFiles(const char *folder);
 
+/*
+ * Makes one SysFileRename onto name (resolved as SysFileCreate resolves
+ * it) fail, as on a failing disk, once passes renames onto it have gone
+ * through; several such failures may wait at once.  NULL forgets them.
+ */
+void SysFileFailRenameTo(const char *name, int passes);
+
 #endif /* ZAL_PLATFORM_PLATFORM_TESTING_H */

@@ -953,22 +953,26 @@ static void WriteLevelFile(int16_t *rebuilt, Seg **firstlist,
  * The complete new file takes the target's name.  An open WAD that the
  * target is moves to its backup only now, right before the rename, with
  * the terminating signals held so that no moment shows the user's file
- * under neither name; a rename that fails puts it back.
+ * under neither name; a rename that fails puts it back, and the older
+ * backup with it, which goes only once the new file is in place.
  */
 static void PutIntoPlace(const char *outfile)
 {
-    char why[256];
+    char why[400];
     SysHoldTerminatingSignals(1);
     if (!ForPlay && !MoveOpenWadToBackup(outfile, why, sizeof why)) {
         SysHoldTerminatingSignals(0);
         AbandonWith(why);
     }
     if (SysFileRename(OutTemp, outfile) != 0) {
-        if (!ForPlay)
-            UndoMoveToBackup();
+        int undone = ForPlay || UndoMoveToBackup(why, sizeof why);
         SysHoldTerminatingSignals(0);
+        if (!undone)
+            Refuse("Unable to open file \"%s\" (%s)", outfile, why);
         Refuse("Unable to open file \"%s\"", outfile);
     }
+    if (!ForPlay)
+        FinishMoveToBackup();
     SysHoldTerminatingSignals(0);
 }
 

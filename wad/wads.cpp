@@ -402,6 +402,10 @@ const char *BackupFileName(const char *filename)
 /* The last move to a backup, for UndoMoveToBackup. */
 static WadFile    *MovedWad;
 static const char *MovedFrom;
+static const char *MovedTo;
+/* Where the older backup it replaced waits until the save is in place;
+   NULL when there was none. */
+static const char *OlderBackup;
 
 /* Every record of the file (one name may have been opened under two
    spellings) takes name; the first reads it through a fresh stream. */
@@ -418,16 +422,51 @@ static void RenameRecords(WadFile *wad, const char *name)
         fclose(old);
 }
 
+/* Adds to why (size bytes) where the older backup waits. */
+static void SayWhereOlderBackupIs(const char *aside, char *why, size_t size)
+{
+    size_t used = size > 0 ? strlen(why) : 0;
+    if (used + 1 < size)
+        snprintf(why + used, size - used, "%sthe older backup is now \"%s\"",
+                 used > 0 ? "; " : "", aside);
+}
+
+/* Puts the older backup back under bak: 0, with why saying where it
+   is, when it cannot go. */
+static int PutOlderBackupBack(const char *bak, char *why, size_t size)
+{
+    const char *aside = OlderBackup;
+    OlderBackup = nullptr;
+    if (aside == nullptr || SysFileRename(aside, bak) == 0)
+        return 1;
+    SayWhereOlderBackupIs(aside, why, size);
+    return 0;
+}
+
 int MoveOpenWadToBackup(const char *target, char *why, size_t size)
 {
     MovedWad = nullptr;
+    OlderBackup = nullptr;
     WadFile *wad = WadFileList;
     while (wad != nullptr && !SysFileSame(target, wad->stream))
         wad = wad->next;
     if (wad == nullptr)
         return 1;
     const char *bak = BackupFileName(wad->file_name);
-    if (SysFileRename(target, bak) != 0) {
+    /* The older backup stays, under another name, until the new file is
+       in place, so that a save failing before then can give it back. */
+    char aside[4096];
+    if (SysFileMoveAside(bak, aside, sizeof aside) == 0) {
+        OlderBackup = KeepFileName(aside);
+        if (SysFileRename(target, bak) != 0) {
+            snprintf(why, size, "could not rename \"%s\" to \"%s\"", target,
+                     bak);
+            PutOlderBackupBack(bak, why, size);
+            return 0;
+        }
+    } else if (SysFileRename(target, bak) != 0) {
+        /* What is in the way could not be set aside (a folder, or no
+           unique name to be had): it goes, or no backup can be made. */
         char found[4096];
         if (SysFileFind(bak, found, sizeof found) && SysFileRemove(bak) != 0) {
             snprintf(why, size, "could not delete file \"%s\"", bak);
@@ -442,24 +481,43 @@ int MoveOpenWadToBackup(const char *target, char *why, size_t size)
     /* The open streams follow the file to its new name. */
     MovedWad = wad;
     MovedFrom = KeepFileName(target);
+    MovedTo = bak;
     RenameRecords(wad, bak);
     return 1;
 }
 
-int UndoMoveToBackup(void)
+int UndoMoveToBackup(char *why, size_t size)
 {
     WadFile *wad = MovedWad;
     MovedWad = nullptr;
+    if (size > 0)
+        why[0] = '\0';
     if (wad == nullptr)
         return 1;
+    int listed = 0;
     for (WadFile *w = WadFileList; w != nullptr; w = w->next)
-        if (w == wad) {
-            if (SysFileRename(wad->file_name, MovedFrom) != 0)
-                return 0;
-            RenameRecords(wad, MovedFrom);
-            return 1;
-        }
-    return 0;
+        listed |= w == wad;
+    if (!listed || SysFileRename(MovedTo, MovedFrom) != 0) {
+        /* The file is still under the backup's name: the older backup
+           stays where it waits. */
+        snprintf(why, size, "\"%s\" is now \"%s\"", MovedFrom, MovedTo);
+        if (OlderBackup != nullptr)
+            SayWhereOlderBackupIs(OlderBackup, why, size);
+        OlderBackup = nullptr;
+        return 0;
+    }
+    RenameRecords(wad, MovedFrom);
+    return PutOlderBackupBack(MovedTo, why, size);
+}
+
+void FinishMoveToBackup(void)
+{
+    /* A copy that cannot be removed is only a stray file: the save is
+       made, and the new backup is in place. */
+    if (OlderBackup != nullptr)
+        SysFileRemove(OlderBackup);
+    MovedWad = nullptr;
+    OlderBackup = nullptr;
 }
 
 int Exists(const char *filename)

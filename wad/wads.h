@@ -76,19 +76,26 @@ void ListedName(char out[33], const char name[8]);
  * Call right before target is replaced.  An open WAD that is the file
  * target names (the same file, however the name is spelt) would be read at
  * its old directory's offsets once the new file is merged: it is renamed
- * to its backup name (from its own name, replacing an older backup) and
- * read from there, its records taking the backup's name.  Returns 1 when
- * that is done or no open WAD is the target; 0 when the file could not be
- * moved, with the reason in why (size bytes), the files and records as
- * they were.
+ * to its backup name (from its own name) and read from there, its records
+ * taking the backup's name.  An older backup of that name waits under a
+ * unique name beside it until FinishMoveToBackup deletes it or
+ * UndoMoveToBackup puts it back; one that cannot be set aside (a folder)
+ * is deleted, or replaced by the rename.  Returns 1 when that is done or
+ * no open WAD is the target; 0 when the file could not be moved, with the
+ * reason in why (size bytes), the files and records as they were.
  */
 int MoveOpenWadToBackup(const char *target, char *why, size_t size);
 /*
  * Puts the file the last MoveOpenWadToBackup moved back under the name it
- * had, its records with it, for a replacement that failed after the move
- * (the older backup it replaced is gone).  1 when done or nothing moved.
+ * had, its records with it, and the older backup under the backup's name,
+ * for a replacement that failed after the move.  1 when done or nothing
+ * moved; 0 when something could not be put back, why (size bytes) naming
+ * where each file that did not go back now is.
  */
-int UndoMoveToBackup(void);
+int UndoMoveToBackup(char *why, size_t size);
+/* The replacement is in place: the older backup that the last
+   MoveOpenWadToBackup set aside is deleted (the new backup replaces it). */
+void FinishMoveToBackup(void);
 /* Writes size bytes to file; fatal "error writing to file" when short. */
 void WriteBytes(FILE *file, const void *addr, int32_t size);
 /* Copies size bytes from source's position to dest; fatal when short. */

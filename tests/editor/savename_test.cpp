@@ -110,12 +110,12 @@ TEST_F(SaveName, TheMainWadIsNeverTheAnswer)
 TEST_F(SaveName, AnOpenPatchWadMovesToItsBackupWhenTheSaveIsDone)
 {
     struct Case {
-        const char *file, *backup;
+        const char *file, *backup, *folder;
     } cases[] = {
-        {"MYLEVEL.WAD", "MYLEVEL.BAK"},
-        {"LEVELS", "LEVELS.BAK"},
+        {"MYLEVEL.WAD", "MYLEVEL.BAK", "."},
+        {"LEVELS", "LEVELS.BAK", "."},
         /* Only a dot of the last component starts an extension. */
-        {"SUB.D/LEVELS", "SUB.D/LEVELS.BAK"},
+        {"SUB.D/LEVELS", "SUB.D/LEVELS.BAK", "SUB.D"},
     };
     mkdir("SUB.D", 0755);
     for (const Case &c : cases) {
@@ -136,6 +136,9 @@ TEST_F(SaveName, AnOpenPatchWadMovesToItsBackupWhenTheSaveIsDone)
         SaveLevelData(KeptName(c.file));
         EXPECT_EQ(MadeChanges, 0);
         EXPECT_EQ(ReadFileBytes(c.backup), bytes);
+        /* The older backup, set aside until the new file was in place, is
+           gone with the save's own temporary file. */
+        EXPECT_EQ(NamesStarting(c.folder, ".zal-"), std::vector<std::string>());
         /* Nothing changed: the new file holds the same level. */
         EXPECT_EQ(ReadFileBytes(c.file), bytes);
         ForgetLevelData();
@@ -183,6 +186,70 @@ TEST_F(SaveName, ABackupThatCannotBeMadeCancelsTheSave)
     std::string line = "could not delete file \"LOCKED.BAK\"";
     EXPECT_TRUE(ShowsTextAnywhere(img, "The level was not saved:", WHITE));
     EXPECT_TRUE(ShowsTextAnywhere(img, line, WHITE));
+}
+
+/* A new file that cannot take the open WAD's name calls the save off and
+   gives back both files byte for byte: the open WAD under its own name,
+   the older backup under the backup's; nothing is left beside them, and
+   the next save goes through. */
+TEST_F(SaveName, ARenameThatFailsGivesBackTheFileAndTheOlderBackup)
+{
+    std::string bytes = BuildWad("PWAD", FreedoomLevel("E1M1"));
+    WriteFileBytes("MINE.WAD", bytes);
+    WriteFileBytes("MINE.BAK", "an older backup");
+    OpenPatchWad("MINE.WAD");
+    ReadLevelData(1, 1);
+    SysFileFailRenameTo("MINE.WAD", 0);
+    std::string got = AskAndSave("key Enter\nshot " + Shot("norename.png")
+                                 + "\nkey Esc\n");
+    SysFileFailRenameTo(nullptr, 0);
+    EXPECT_EQ(got, "MINE.WAD");
+    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(ReadFileBytes("MINE.WAD"), bytes);
+    EXPECT_EQ(ReadFileBytes("MINE.BAK"), "an older backup");
+    EXPECT_EQ(NamesStarting(".", ".zal-"), std::vector<std::string>());
+    EXPECT_STREQ(Level->wad->file_name, "MINE.WAD");
+    Shot16 img;
+    ASSERT_TRUE(ReadShot(Shot("norename.png"), &img));
+    EXPECT_TRUE(ShowsTextAnywhere(img, "The level was not saved:", WHITE));
+    EXPECT_TRUE(ShowsTextAnywhere(img, "Unable to open file \"MINE.WAD\"", WHITE));
+
+    SaveLevelData(KeptName("MINE.WAD"));
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(ReadFileBytes("MINE.BAK"), bytes);
+    EXPECT_EQ(NamesStarting(".", ".zal-"), std::vector<std::string>());
+}
+
+/* When the older backup cannot go back either, the notice names the file
+   it waits in, and that file outlives the run: the clean-up of files made
+   beside a target at the end never takes it. */
+TEST_F(SaveName, AnOlderBackupThatCannotGoBackIsNamedAndKept)
+{
+    std::string bytes = BuildWad("PWAD", FreedoomLevel("E1M1"));
+    WriteFileBytes("MINE.WAD", bytes);
+    WriteFileBytes("MINE.BAK", "an older backup");
+    OpenPatchWad("MINE.WAD");
+    ReadLevelData(1, 1);
+    SysFileFailRenameTo("MINE.WAD", 0);
+    /* The move's rename onto the backup's name passes; the way back fails. */
+    SysFileFailRenameTo("MINE.BAK", 1);
+    AskAndSave("key Enter\nshot " + Shot("nokeep.png") + "\nkey Esc\n");
+    SysFileFailRenameTo(nullptr, 0);
+    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(ReadFileBytes("MINE.WAD"), bytes);
+    EXPECT_FALSE(FileExists("MINE.BAK"));
+    std::vector<std::string> copies = NamesStarting(".", ".zal-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(copies[0]), "an older backup");
+    Shot16 img;
+    ASSERT_TRUE(ReadShot(Shot("nokeep.png"), &img));
+    EXPECT_TRUE(ShowsTextAnywhere(img, "Unable to open file \"MINE.WAD\" (the "
+                                       "older backup is now \"" + copies[0] + "\")",
+                                  WHITE));
+
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(exit(0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFileBytes(copies[0]), "an older backup");
 }
 
 /* F3 onto a marker that is not followed by its ten entries refuses with

@@ -298,7 +298,7 @@ TEST(Backup, AMoveUndoneReadsTheFileUnderItsOwnNameAgain)
     char why[256] = "";
     ASSERT_EQ(MoveOpenWadToBackup(mine.c_str(), why, sizeof why), 1);
     ASSERT_FALSE(FileExists(mine));
-    ASSERT_EQ(UndoMoveToBackup(), 1);
+    ASSERT_EQ(UndoMoveToBackup(why, sizeof why), 1) << why;
     EXPECT_TRUE(FileExists(mine));
     EXPECT_FALSE(FileExists(dir + "/MINE.BAK"));
     MasterEntry *a = FindMasterDir(MasterDir, "ZALA");
@@ -309,7 +309,7 @@ TEST(Backup, AMoveUndoneReadsTheFileUnderItsOwnNameAgain)
     BasicWadRead(a->wad, got, 5);
     EXPECT_STREQ(got, "alpha");
     /* Nothing more to undo. */
-    EXPECT_EQ(UndoMoveToBackup(), 1);
+    EXPECT_EQ(UndoMoveToBackup(why, sizeof why), 1) << why;
     EXPECT_TRUE(FileExists(mine));
     CloseWadFiles();
 }

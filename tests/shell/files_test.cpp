@@ -107,6 +107,70 @@ TEST_F(Files, RenameAndRemoveFindTheExistingFile)
     EXPECT_NE(SysFileRename((dir + "/nosuch").c_str(), (dir + "/other").c_str()), 0);
 }
 
+/* Moving aside takes the file that a rename onto the name would replace
+   (folders matched ignoring case, the last component as given), never a
+   folder, and moves nothing when it cannot name the copy. */
+TEST_F(Files, MovingAsideTakesTheFileARenameWouldReplace)
+{
+    struct Case {
+        const char *name;
+        size_t room;
+        bool moves;
+    } cases[] = {
+        {"/Maps/Old/MyMap.wad", 4096, true},
+        {"/MAPS\\OLD/MyMap.wad", 4096, true},
+        {"/Maps/Old/MYMAP.WAD", 4096, false},
+        {"/Maps/Old/NoSuch.wad", 4096, false},
+        {"/Maps/Old", 4096, false},
+        {"/Maps/Old/MyMap.wad", 8, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char aside[4096] = "untouched";
+        int got = SysFileMoveAside((dir + c.name).c_str(), aside, c.room);
+        std::vector<std::string> copies = NamesStarting(dir + "/Maps/Old", ".zal-");
+        if (!c.moves) {
+            EXPECT_EQ(got, -1);
+            EXPECT_STREQ(aside, "untouched");
+            EXPECT_EQ(ReadFileBytes(dir + "/Maps/Old/MyMap.wad"), "content");
+            EXPECT_TRUE(copies.empty());
+            continue;
+        }
+        ASSERT_EQ(got, 0);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(std::string(aside), dir + "/Maps/Old/" + copies[0]);
+        EXPECT_EQ(ReadFileBytes(aside), "content");
+        EXPECT_FALSE(FileExists(dir + "/Maps/Old/MyMap.wad"));
+        ASSERT_EQ(SysFileRename(aside, (dir + "/Maps/Old/MyMap.wad").c_str()), 0);
+    }
+}
+
+/* Makes a file beside folder/NEW.WAD, moves folder/MyMap.wad aside and
+   ends the run, as a save that stops there would. */
+[[noreturn]] static void MoveAsideAndExit(const std::string &folder)
+{
+    char tmp[4096], aside[4096];
+    FILE *f = SysFileCreateBeside((folder + "/NEW.WAD").c_str(), tmp, sizeof tmp);
+    if (f == nullptr
+        || SysFileMoveAside((folder + "/MyMap.wad").c_str(), aside, sizeof aside) != 0)
+        exit(1);
+    fclose(f);
+    exit(0);
+}
+
+/* What is moved aside is the user's: the clean-up at the end of a run,
+   which removes the files made beside a target, leaves it. */
+TEST_F(Files, AFileMovedAsideOutlivesTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::string old = dir + "/Maps/Old";
+    EXPECT_EXIT(MoveAsideAndExit(old), ::testing::ExitedWithCode(0), "");
+    std::vector<std::string> left = NamesStarting(old, ".zal-");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(old + "/" + left[0]), "content");
+    EXPECT_FALSE(FileExists(old + "/MyMap.wad"));
+}
+
 TEST_F(Files, SameFileUnderAnyName)
 {
     FILE *f = SysFileOpen((dir + "/Maps/Old/MyMap.wad").c_str(), "rb");

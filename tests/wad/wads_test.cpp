@@ -6,6 +6,7 @@
  */
 #include "zal.h"
 #include "wad/wads.h"
+#include "platform/platform_testing.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -620,6 +621,87 @@ TEST_F(Wads, AnOpenWadMovesToItsBackupAndIsReadThere)
     BasicWadSeek(a->wad, a->entry.offset);
     BasicWadRead(a->wad, got, 5);
     EXPECT_STREQ(got, "alpha");
+}
+
+/* An older backup waits beside the moved file, and what cannot be put
+   back is named where it now is: a move whose own rename fails puts the
+   older backup back; an undo whose renames fail leaves each file where
+   its message says, and the record reading the one under the name given. */
+TEST_F(Wads, WhatCannotBePutBackIsNamedWhereItNowIs)
+{
+    struct Case {
+        const char *what;
+        const char *fail;       /* the next rename onto this name fails */
+        bool moves;             /* the move goes through; the undo fails */
+        const char *why;        /* %t the file, %b its backup, %a the copy */
+        const char *file, *backup, *copy;  /* what each holds; "": none */
+        const char *reads;      /* the name the record has, as in why */
+    } cases[] = {
+        {"the move's own rename", "MINE.BAK", false,
+         "could not rename \"%t\" to \"%b\"", "open", "older", "", "%t"},
+        {"the file's way back", "MINE.WAD", true,
+         "\"%t\" is now \"%b\"; the older backup is now \"%a\"", "", "open",
+         "older", "%b"},
+        {"the older backup's way back", "MINE.BAK", true,
+         "the older backup is now \"%a\"", "open", "", "older", "%t"},
+    };
+    std::string bytes = BuildWad("PWAD", {{"ZALA", "alpha"}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenMainWad(FreedoomWad());
+        const char *patch = Put("MINE.WAD", bytes);
+        std::string bak = dir + "/MINE.BAK";
+        WriteFileBytes(bak, "older");
+        Output([&] { OpenPatchWad(patch); });
+        WadFile *record = WadFileList->next;
+        std::string fail = dir + "/" + c.fail;
+        char why[1024] = "";
+        if (!c.moves)
+            SysFileFailRenameTo(fail.c_str(), 0);
+        ASSERT_EQ(MoveOpenWadToBackup(patch, why, sizeof why), c.moves ? 1 : 0);
+        std::vector<std::string> copies = NamesStarting(dir, ".zal-");
+        std::string copy;
+        if (c.moves) {
+            /* Meanwhile the older backup waits beside it. */
+            ASSERT_EQ(copies.size(), 1u);
+            copy = dir + "/" + copies[0];
+            EXPECT_EQ(ReadFileBytes(copy), "older");
+            EXPECT_EQ(ReadFileBytes(bak), bytes);
+            SysFileFailRenameTo(fail.c_str(), 0);
+            EXPECT_EQ(UndoMoveToBackup(why, sizeof why), 0);
+        } else {
+            EXPECT_TRUE(copies.empty());
+        }
+        SysFileFailRenameTo(nullptr, 0);
+
+        auto fill = [&](std::string s) {
+            for (auto [key, name] : {std::pair<const char *, std::string>{"%t", patch},
+                                     {"%b", bak}, {"%a", copy}})
+                for (size_t at; (at = s.find(key)) != std::string::npos;)
+                    s.replace(at, 2, name);
+            return s;
+        };
+        EXPECT_EQ(why, fill(c.why));
+        EXPECT_EQ(std::string(record->file_name), fill(c.reads));
+        for (auto [name, holds] : {std::pair<std::string, std::string>{patch, c.file},
+                                   {bak, c.backup}, {copy, c.copy}}) {
+            if (name.empty())
+                continue;
+            std::string want = holds == "open" ? bytes : holds;
+            EXPECT_EQ(FileExists(name), !want.empty()) << name;
+            EXPECT_EQ(ReadFileBytes(name), want) << name;
+        }
+        MasterEntry *a = FindMasterDir(MasterDir, "ZALA");
+        ASSERT_NE(a, nullptr);
+        char got[6] = {};
+        BasicWadSeek(a->wad, a->entry.offset);
+        BasicWadRead(a->wad, got, 5);
+        EXPECT_STREQ(got, "alpha");
+        CloseWadFiles();
+        for (const std::string &name : {std::string(patch), bak, copy})
+            if (!name.empty())
+                unlink(name.c_str());
+    }
 }
 
 /* A backup that cannot be made says why and moves nothing: a folder in the
