@@ -134,6 +134,7 @@ static int VideoReady;                  /* SDL's video is initialised */
 static int Damaged;                     /* the window needs repainting */
 static unsigned long PresentedChanges = ~0UL;
 static Uint64 LastPresent;
+static Uint64 LastAsked;                /* the program last polled or showed */
 static int CloseAsked;
 
 /* What the window shows now, to find the rows that changed. */
@@ -151,8 +152,10 @@ static int KeyHead, KeyCount;
 /* The key just pressed made its key word already: the character it may
    also type (Alt+F's "f", the keypad's digits) is not a second key. */
 static int SwallowText;
-/* The shift state of the last key press, for the text it types. */
+/* The shift state of the last key press, for the text it types, and
+   whether that press was the key's repeat. */
 static int TextShift;
+static int TextRepeat;
 
 static int LiveX, LiveY, LiveButtons;
 static int LiveWheel;                   /* clicks not yet read */
@@ -415,11 +418,16 @@ static void SdlPresent(int how)
     const uint8_t *src = SysScreenPixels();
     if (!Shown || src == nullptr)
         return;
+    Uint64 now = Sdl.GetTicks64();
+    /* A program busy drawing is one that has not asked for input for a
+       while: a frame begun after a pause (a screen cleared, then drawn)
+       is not shown half done. */
+    if (how != PRESENT_BUSY)
+        LastAsked = now;
     if (!Damaged && PresentedChanges == SysScreenChanges)
         return;
-    Uint64 now = Sdl.GetTicks64();
     Uint64 gap = how == PRESENT_POLL ? 16 : how == PRESENT_BUSY ? 100 : 0;
-    if (now - LastPresent < gap)
+    if (now - LastPresent < gap || (how == PRESENT_BUSY && now - LastAsked < gap))
         return;
     if (how == PRESENT_BUSY)
         Sdl.PumpEvents();
@@ -499,8 +507,18 @@ static void SdlPresent(int how)
     LastPresent = Sdl.GetTicks64();
 }
 
-static void Push(uint16_t key, int shift)
+/*
+ * A key held repeats; a repeat of one still waiting unread is dropped, or
+ * a reader slower than the keyboard would go on taking the pile of them
+ * long after the key was let go.
+ */
+static void Push(uint16_t key, int shift, int repeat)
 {
+    for (int i = 0; repeat && i < KeyCount; i++) {
+        int at = (KeyHead + i) % 32;
+        if (KeyQueue[at] == key && ShiftQueue[at] == shift)
+            return;
+    }
     if (KeyCount < (int)(sizeof KeyQueue / sizeof KeyQueue[0])) {
         KeyQueue[(KeyHead + KeyCount) % 32] = key;
         ShiftQueue[(KeyHead + KeyCount) % 32] = shift;
@@ -628,14 +646,14 @@ static uint16_t TranslateKey(const SDL_Keysym &k, int *swallow)
  * PC key that types it ('-' is 0x0C2D on every layout).  Characters the
  * PC's key words cannot carry are dropped.
  */
-static void PushText(const char *utf8, int shift)
+static void PushText(const char *utf8, int shift, int repeat)
 {
     for (const unsigned char *p = (const unsigned char *)utf8; *p; p++) {
         if (*p >= 0x80)
             continue;           /* a byte of a character beyond ASCII */
         int scan = SysPcScanOfChar(*p);
         if (*p >= ' ' && *p < 127 && scan != 0)
-            Push((uint16_t)(scan << 8 | *p), shift);
+            Push((uint16_t)(scan << 8 | *p), shift, repeat);
     }
 }
 
@@ -667,12 +685,12 @@ static void Handle(const SDL_Event &e)
     switch (e.type) {
     case SDL_QUIT:
         CloseAsked = 1;
-        Push(PCKEY_ESC, 0);
+        Push(PCKEY_ESC, 0, 0);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             CloseAsked = 1;
-            Push(PCKEY_ESC, 0);
+            Push(PCKEY_ESC, 0, 0);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED
                    || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             Damaged = 1;
@@ -688,16 +706,17 @@ static void Handle(const SDL_Event &e)
     case SDL_KEYDOWN:
         SwallowText = 0;
         TextShift = ShiftBits(e.key.keysym.mod);
+        TextRepeat = e.key.repeat;
         EventShift = TextShift;
         if (Shown) {
             uint16_t key = TranslateKey(e.key.keysym, &SwallowText);
             if (key != 0)
-                Push(key, TextShift);
+                Push(key, TextShift, TextRepeat);
         }
         break;
     case SDL_TEXTINPUT:
         if (Shown && !SwallowText)
-            PushText(e.text.text, TextShift);
+            PushText(e.text.text, TextShift, TextRepeat);
         SwallowText = 0;
         break;
     case SDL_MOUSEMOTION:

@@ -10,6 +10,14 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <mutex>
+
+#ifdef ZAL_PROBE_X11
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 /* The program's window (there is only one); found as any client would. */
 static SDL_Window *ProbeWindow(void)
@@ -40,16 +48,14 @@ static Uint16 ProbeKmod(int mods)
 }
 
 /*
- * Window coordinates of a screen pixel's centre: the picture is the
- * screen at the largest whole factor that fits the window, centred.
+ * Coordinates of a screen pixel's centre in a window of ww x wh: the
+ * picture is the screen at the largest whole factor that fits, centred.
  */
-static int ToWindow(SDL_Window *w, int x, int y, int *wx, int *wy)
+static int PlaceIn(int ww, int wh, int x, int y, int *wx, int *wy)
 {
     int sw = SysScreenWidth(), sh = SysScreenHeight();
     if (sw <= 0 || sh <= 0)
         return -1;
-    int ww, wh;
-    SDL_GetWindowSize(w, &ww, &wh);
     int f = 1;
     while (sw * (f + 1) <= ww && sh * (f + 1) <= wh)
         f++;
@@ -59,6 +65,13 @@ static int ToWindow(SDL_Window *w, int x, int y, int *wx, int *wy)
     *wx = ox + x * f + f / 2;
     *wy = oy + y * f + f / 2;
     return 0;
+}
+
+static int ToWindow(SDL_Window *w, int x, int y, int *wx, int *wy)
+{
+    int ww, wh;
+    SDL_GetWindowSize(w, &ww, &wh);
+    return PlaceIn(ww, wh, x, y, wx, wy);
 }
 
 static int Push(SDL_Event *e)
@@ -253,4 +266,144 @@ int SysProbeResize(int width, int height)
         return -1;
     SDL_SetWindowSize(w, width, height);
     return 0;
+}
+
+#ifdef ZAL_PROBE_X11
+/* The probe's own connection to the X server, opened at the first use
+   and kept; one thread at a time uses it. */
+static std::mutex OwnLock;
+static Display *OwnDisplay;
+
+static Display *Own(void)
+{
+    if (OwnDisplay == nullptr)
+        OwnDisplay = XOpenDisplay(nullptr);
+    return OwnDisplay;
+}
+
+/* The window's X id, its size and its place on the root window. */
+static int XPlace(Display *d, ::Window *xid, int *rx, int *ry, int *ww, int *wh)
+{
+    SDL_Window *w = ProbeWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (d == nullptr || w == nullptr || !SDL_GetWindowWMInfo(w, &info)
+        || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    *xid = info.info.x11.window;
+    XWindowAttributes at;
+    ::Window child;
+    if (!XGetWindowAttributes(d, *xid, &at)
+        || !XTranslateCoordinates(d, *xid, DefaultRootWindow(d), 0, 0, rx, ry,
+                                  &child))
+        return -1;
+    *ww = at.width;
+    *wh = at.height;
+    return 0;
+}
+#endif
+
+int SysProbeShownPixels(int x, int y, int width, int height, uint32_t *rgb)
+{
+#ifdef ZAL_PROBE_X11
+    std::lock_guard<std::mutex> hold(OwnLock);
+    Display *d = Own();
+    ::Window xid;
+    int rx, ry, ww, wh;
+    if (XPlace(d, &xid, &rx, &ry, &ww, &wh) != 0)
+        return -1;
+    int x0, y0, x1, y1;
+    if (width <= 0 || height <= 0 || PlaceIn(ww, wh, x, y, &x0, &y0) != 0
+        || PlaceIn(ww, wh, x + width - 1, y + height - 1, &x1, &y1) != 0)
+        return -1;
+    /* The root window holds what every window shows; reading it never
+       fails for a window that is hidden or being hidden meanwhile.  The
+       rectangle must lie inside the root. */
+    int rootw = DisplayWidth(d, DefaultScreen(d));
+    int rooth = DisplayHeight(d, DefaultScreen(d));
+    int gx = rx + x0, gy = ry + y0, gw = x1 - x0 + 1, gh = y1 - y0 + 1;
+    if (gx < 0 || gy < 0 || gx + gw > rootw || gy + gh > rooth)
+        return -1;
+    XImage *img = XGetImage(d, DefaultRootWindow(d), gx, gy, (unsigned)gw,
+                            (unsigned)gh, AllPlanes, ZPixmap);
+    if (img == nullptr)
+        return -1;
+    auto shift = [](unsigned long mask) {
+        int n = 0;
+        while (mask != 0 && !(mask & 1)) {
+            mask >>= 1;
+            n++;
+        }
+        return n;
+    };
+    int rs = shift(img->red_mask), gs = shift(img->green_mask),
+        bs = shift(img->blue_mask);
+    for (int row = 0; row < height; row++)
+        for (int col = 0; col < width; col++) {
+            int wx, wy;
+            PlaceIn(ww, wh, x + col, y + row, &wx, &wy);
+            unsigned long v = XGetPixel(img, wx - x0, wy - y0);
+            rgb[(size_t)row * width + col] =
+                (uint32_t)(((v & img->red_mask) >> rs) << 16
+                           | ((v & img->green_mask) >> gs) << 8
+                           | ((v & img->blue_mask) >> bs));
+        }
+    XDestroyImage(img);
+    return 0;
+#else
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+    (void)rgb;
+    return -1;
+#endif
+}
+
+int SysProbeDisplayPlace(int x, int y, int *dx, int *dy)
+{
+#ifdef ZAL_PROBE_X11
+    std::lock_guard<std::mutex> hold(OwnLock);
+    ::Window xid;
+    int rx, ry, ww, wh, wx, wy;
+    if (XPlace(Own(), &xid, &rx, &ry, &ww, &wh) != 0
+        || PlaceIn(ww, wh, x, y, &wx, &wy) != 0)
+        return -1;
+    *dx = rx + wx;
+    *dy = ry + wy;
+    return 0;
+#else
+    (void)x;
+    (void)y;
+    (void)dx;
+    (void)dy;
+    return -1;
+#endif
+}
+
+int SysProbeKeyRepeat(int delay_ms, int interval_ms, int *was_delay,
+                      int *was_interval)
+{
+#ifdef ZAL_PROBE_X11
+    std::lock_guard<std::mutex> hold(OwnLock);
+    Display *d = Own();
+    unsigned delay, interval;
+    if (d == nullptr || !XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &delay, &interval))
+        return -1;
+    if (was_delay)
+        *was_delay = (int)delay;
+    if (was_interval)
+        *was_interval = (int)interval;
+    if (!XkbSetAutoRepeatRate(d, XkbUseCoreKbd, (unsigned)delay_ms,
+                              (unsigned)interval_ms))
+        return -1;
+    XSync(d, False);
+    return 0;
+#else
+    (void)delay_ms;
+    (void)interval_ms;
+    (void)was_delay;
+    (void)was_interval;
+    return -1;
+#endif
 }

@@ -46,5 +46,24 @@ int  SysProbeMouseLeave(void);          /* the pointer left the window */
 int  SysProbeWheel(int clicks);         /* away from the user positive */
 /* The user (or window manager) makes the window this size. */
 int  SysProbeResize(int width, int height);
+/*
+ * What the display server shows at the window's place now, as the user
+ * sees it: the colour (0xRRGGBB) at the centre of each screen pixel of
+ * the width x height rectangle whose top-left is x, y, row by row, into
+ * rgb.  Read over the probe's own connection to the server, so that a
+ * thread of the test may look while the program draws; a hidden window
+ * shows what is behind it.  -1 when the window is not on an X server.
+ */
+int  SysProbeShownPixels(int x, int y, int width, int height, uint32_t *rgb);
+/* Where the centre of screen pixel x, y is on the display, in the
+   server's own pixels, for tools outside the program to aim at. */
+int  SysProbeDisplayPlace(int x, int y, int *dx, int *dy);
+/*
+ * The server's key repeat from now on: the first repeat delay_ms after
+ * the press, then one every interval_ms.  *was_delay and *was_interval
+ * (may be NULL) get what it was, to put back.
+ */
+int  SysProbeKeyRepeat(int delay_ms, int interval_ms, int *was_delay,
+                       int *was_interval);
 
 #endif /* ZAL_PLATFORM_SDL_PROBE_TESTING_H */
