@@ -83,6 +83,12 @@ PlayResult PlayDemo(const std::string &iwad, const std::string &pwad,
     WriteFileBytes(demofile, demo);
     std::string outfile = dir + "/engine.txt";
 
+    /* The search for a free display starts at a number of this run's own
+       (and of this play's), so that plays in parallel do not race for the
+       same one. */
+    static int plays = 0;
+    const std::string first =
+        std::to_string(5300 + (getpid() % 1000) * 10 + plays++ % 10);
     pid_t pid = fork();
     if (pid == 0) {
         /* The engine keeps its configuration under HOME: a private one. */
@@ -91,7 +97,7 @@ PlayResult PlayDemo(const std::string &iwad, const std::string &pwad,
             || dup2(fileno(stdout), 2) < 0)
             _exit(127);
         std::vector<std::string> args = {
-            xvfb, "-a", "-s", "-screen 0 640x480x24",
+            xvfb, "-a", "-n", first, "-s", "-screen 0 640x480x24",
             ChocolateDoom(), "-nogui", "-iwad", iwad };
         if (!pwad.empty()) {
             args.push_back("-file");
@@ -124,6 +130,12 @@ PlayResult PlayDemo(const std::string &iwad, const std::string &pwad,
     if (!done) {
         kill(-pid, SIGKILL);
         waitpid(pid, &status, 0);
+    }
+    /* xvfb-run does not always take its server with it, and test runs
+       would pile servers up: whatever is left of the group goes (the next
+       server takes a lock file whose owner is gone as stale). */
+    kill(-pid, SIGKILL);
+    if (!done) {
         r.status = -1;
     } else if (WIFEXITED(status)) {
         r.status = WEXITSTATUS(status);
