@@ -603,3 +603,144 @@ TEST_F(PreviewWindow, FastRepeatsDoNotRunOnAfterTheKeyIsLetGo)
     });
     SysProbeKeyRepeat(delay, interval, nullptr, nullptr);
 }
+
+namespace {
+
+/* The map's own screen, driven the same way. */
+using MapWindow = PreviewWindow;
+
+/* Whether a row of the screen (between the 3D box's edges) is the light
+   grey of a bar's body. */
+bool BarRow(const std::vector<uint32_t> &row)
+{
+    int grey = 0;
+    for (int x = 8; x < 632; x++)
+        grey += row[(size_t)x] == 0xAAAAAA;
+    return grey >= 624 * 9 / 10;
+}
+
+/* The menu bar's row below its underlines and the info bar's above its
+   text: every finished map frame has both, drawn last. */
+bool HasBars(const Shown &s)
+{
+    std::vector<uint32_t> menu(s.rgb.begin() + 14 * 640, s.rgb.begin() + 15 * 640),
+        info(s.rgb.begin() + 469 * 640, s.rgb.begin() + 470 * 640);
+    return BarRow(menu) && BarRow(info);
+}
+
+}  // namespace
+
+/*
+ * Keys that draw the whole map again (PgUp, PgDn, Home and End scroll it,
+ * + and - zoom,
+ * Tab changes the mode), each after a rest: each key's last frame is a
+ * new map, and no frame the server shows meanwhile lacks the menu bar or
+ * the info bar.  The map is mostly black when finished, so a screen
+ * cleared to be drawn again shows as a frame without its bars.
+ */
+TEST_F(MapWindow, NoFrameShowsTheMapHalfDrawnAfterAPause)
+{
+    const char *keys[] = {"End", "Home", "Page_Up", "Page_Down", "plus", "minus",
+                          "minus", "plus", "Tab", "Tab", "Tab", "Tab"};
+    std::atomic<bool> watching{false}, stop{false};
+    std::atomic<int> looks{0}, barless{0};
+    std::thread watch([&] {
+        std::vector<uint32_t> menu(640), info(640);
+        while (!stop) {
+            if (watching && SysProbeShownPixels(0, 14, 640, 1, menu.data()) == 0
+                && SysProbeShownPixels(0, 469, 640, 1, info.data()) == 0
+                && watching) {
+                looks++;
+                barless += !BarRow(menu) || !BarRow(info);
+            } else {
+                Sleep(1);
+            }
+        }
+    });
+    Run([&] {
+        Shown map, s;
+        ASSERT_TRUE(OnTheStartThing(&map)) << "the map never settled";
+        ASSERT_TRUE(HasBars(map));
+        watching = true;
+        Shown before = map;
+        for (const char *key : keys) {
+            SCOPED_TRACE(key);
+            /* Longer than the time between frames a busy program shows. */
+            Sleep(300);
+            Xdo(std::string("key ") + key);
+            bool ok = WaitFor(&s, [&](const Shown &v) {
+                return HasBars(v) && !SameMap(v, before);
+            });
+            EXPECT_TRUE(ok) << "the map did not change";
+            if (!ok)
+                break;
+            EXPECT_TRUE(WaitQuiet(&s, 300));
+            EXPECT_TRUE(HasBars(s) && InMapColours(s));
+            before = s;
+        }
+        watching = false;
+        Xdo("key Escape");
+    });
+    stop = true;
+    watch.join();
+    EXPECT_GT(looks.load(), 100);
+    EXPECT_EQ(barless.load(), 0) << "frames shown without their bars, of " << looks;
+}
+
+/*
+ * The pointer moved right turns the view right (clockwise, the facing
+ * goes down) and left turns it left, 32/65536 of a turn a pixel: each
+ * picture is the renderer's from that angle.  After Esc the map comes
+ * back as it was and its pointer is shown again.
+ */
+TEST_F(PreviewWindow, ThePointerMovedSidewaysTurnsTheView)
+{
+    start = Picture(Start);
+    int x0, y0, x1, y1;
+    ASSERT_EQ(SysProbeDisplayPlace(0, 0, &x0, &y0), 0);
+    ASSERT_EQ(SysProbeDisplayPlace(1, 0, &x1, &y1), 0);
+    const int f = x1 - x0;              /* display pixels a screen pixel */
+    ASSERT_GE(f, 1);
+    const uint32_t PixelTurn = 32u << 16;
+    struct Case {
+        int dx;                         /* screen pixels, right positive */
+        std::vector<uint32_t> pic;
+    } cases[] = {{40, {}}, {40, {}}, {-120, {}}};
+    uint32_t angle = Start.angle;
+    for (Case &c : cases) {
+        angle -= (uint32_t)c.dx * PixelTurn;
+        ViewCamera cam = Start;
+        cam.angle = angle;
+        c.pic = Picture(cam);
+    }
+    Run([&] {
+        Shown map, s;
+        ASSERT_TRUE(OnTheStartThing(&map)) << "the map never settled";
+        ASSERT_TRUE(OpenPreview(&s));
+        EXPECT_EQ(SysProbeCursorShown(), 0);
+        Title prev = TitleOf(s);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.dx);
+            Xdo("mousemove_relative -- " + std::to_string(c.dx * f) + " 0");
+            bool ok = WaitFor(&s, [&](const Shown &v) { return Differ(v, c.pic) == 0; });
+            Title t = TitleOf(s);
+            EXPECT_TRUE(ok) << Differ(s, c.pic) << " pixels not the renderer's; facing "
+                            << t.facing << " from " << prev.facing;
+            int turn = Turned(prev.facing, t.facing);
+            int want = -c.dx * 360 / 2048;
+            EXPECT_TRUE(t.ok && std::abs(turn - want) <= 1)
+                << "turned " << turn << " degrees, not " << want;
+            EXPECT_EQ(t.x, StartX);
+            EXPECT_EQ(t.y, StartY);
+            if (!ok)
+                break;
+            prev = t;
+        }
+        Xdo("key Escape");
+        ASSERT_TRUE(WaitFor(&s, [&](const Shown &v) { return SameMap(v, map); }))
+            << "the map did not come back";
+        EXPECT_EQ(SysProbeCursorShown(), 1);
+    });
+    EXPECT_EQ(OrigX, StartX);
+    EXPECT_EQ(OrigY, StartY);
+}
