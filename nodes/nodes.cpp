@@ -1101,16 +1101,21 @@ static void WidenByChild(NodeBox *box, const Node *child)
     }
 }
 
-void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
-                    int boxflag)
+static inline void Link(Seg *seg, Seg **head, Seg **tail)
 {
-    Enter();
     if (*tail)
         (*tail)->next = seg;
     else
         *head = seg;
     *tail = seg;
     seg->next = nullptr;
+}
+
+void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
+                    int boxflag)
+{
+    Enter();
+    Link(seg, head, tail);
     if (!boxflag)
         return;
     NodeBox *box = side == 1 ? &node->right_box : &node->left_box;
@@ -1123,12 +1128,7 @@ void StoreInSegList(Seg *seg, Seg **head, Seg **tail, Node *node, int side,
 static inline void Append(Seg *seg, Seg **head, Seg **tail, NodeBox *box,
                           Vertex s, Vertex e)
 {
-    if (*tail)
-        (*tail)->next = seg;
-    else
-        *head = seg;
-    *tail = seg;
-    seg->next = nullptr;
+    Link(seg, head, tail);
     WidenBox(box, s);
     WidenBox(box, e);
 }
@@ -1460,8 +1460,6 @@ static int LaunchFork(ForkedSide *f)
         FreeFarMemory(sub.linemark);
         FreeFarMemory(sub.suspect);
         FreeFarMemory(sub.verts);
-        FreeFarMemory(sub.seg);
-        FreeFarMemory(sub.kc);
         memset(&sub, 0, sizeof sub);
         GiveSpare(B->spare);
         return 0;
@@ -1493,8 +1491,7 @@ static void Unoffer(ForkedSide *f)
 /* Gives the oldest waiting offer a thread, when one is to spare. */
 static void LaunchWaiting(void)
 {
-    if (B->noffers == 0 || __atomic_load_n(B->spare, __ATOMIC_RELAXED) <= 0
-        || !TakeSpare(B->spare))
+    if (B->noffers == 0 || !TakeSpare(B->spare))
         return;
     ForkedSide *f = B->offers[0];
     if (LaunchFork(f))

@@ -14,6 +14,7 @@
 #include "render/render.h"
 #include "save/save.h"
 #include "support/doomplay.h"
+#include "support/glyphs.h"
 
 #include <cstdarg>
 #include <dirent.h>
@@ -882,13 +883,8 @@ TEST_F(EditorSession, ThreeOpensThePreviewOnTheWorstView)
     /* In the game's palette: the text in whatever index its first lit
        pixel has; the count in a strong red. */
     auto colour_of = [&](const std::string &text) {
-        const uint8_t *g = SysFontGlyph((unsigned char)text[0]);
-        int gr = 0, gc = 0;
-        while (!(g[gr] & (0x80 >> gc)))
-            if (++gc == 8) {
-                gc = 0;
-                gr++;
-            }
+        int gr, gc;
+        FirstLitPixel((unsigned char)text[0], &gr, &gc);
         /* Exactly the glyphs' pixels in that colour. */
         auto exact = [&](int x, int y, int c) {
             for (size_t i = 0; i < text.size(); i++)

@@ -20,6 +20,7 @@
 #include "render/render.h"
 #include "wad/wads.h"
 #include "support/pngfile.h"
+#include "support/glyphs.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -145,13 +146,8 @@ int TextColour(const PngImage &img, const std::string &text, int *x = nullptr,
 int TextColour(const PngImage &img, const std::string &text, int *x, int *y)
 {
     /* The first glyph's first lit pixel tells the colour to look for. */
-    const uint8_t *g = SysFontGlyph((unsigned char)text[0]);
-    int gr = 0, gc = 0;
-    while (!(g[gr] & (0x80 >> gc)))
-        if (++gc == 8) {
-            gc = 0;
-            gr++;
-        }
+    int gr, gc;
+    FirstLitPixel((unsigned char)text[0], &gr, &gc);
     for (int yy = 0; yy + 8 <= img.height; yy++)
         for (int xx = 0; xx + 8 * (int)text.size() <= img.width; xx++) {
             int c = img.At(xx + gc, yy + gr);

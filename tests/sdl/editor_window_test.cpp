@@ -21,6 +21,7 @@
 #include "platform/sdl_probe_testing.h"
 #include "wad/wads.h"
 #include "support/testutil.h"
+#include "sdl/window_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -93,16 +94,7 @@ protected:
         const char *d = getenv("ZAL_DISPLAY");
         if (d != nullptr && strcmp(d, "headless") == 0)
             return;
-        Quiet = 1;
-        Quieter = 1;
-        Expert = 0;
-        InfoShown = 1;
-        FakeCursor = 0;
-        InitialScale = 8;
-        MoveSpeed = 20;
-        VideoMode = 0;
-        OpenMainWad(FreedoomWad());
-        ReadLevelData(1, 1);
+        OpenE1M1ForTheWindow();
         InitGfx();
         CheckMouseDriver();
         ASSERT_EQ(UseMouse, 1);

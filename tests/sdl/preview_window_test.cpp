@@ -22,8 +22,10 @@
 #include "platform/platform_testing.h"
 #include "platform/sdl_probe_testing.h"
 #include "render/render.h"
+#include "support/glyphs.h"
 #include "wad/wads.h"
 #include "support/testutil.h"
+#include "sdl/window_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -106,13 +108,8 @@ std::string TextAt(const Shown &s, int x, int y, int n)
 /* Whether the text stands anywhere on the screen, in any colour. */
 bool ShowsText(const Shown &s, const std::string &text)
 {
-    const uint8_t *g = SysFontGlyph((unsigned char)text[0]);
-    int gr = 0, gc = 0;
-    while (!(g[gr] & (0x80 >> gc)))
-        if (++gc == 8) {
-            gc = 0;
-            gr++;
-        }
+    int gr, gc;
+    FirstLitPixel((unsigned char)text[0], &gr, &gc);
     int w = 8 * (int)text.size();
     for (int y = 0; y + 8 <= 480; y++)
         for (int x = 0; x + w <= 640; x++) {
@@ -205,16 +202,7 @@ protected:
             GTEST_SKIP() << "runs under xvfb-run with ZAL_DISPLAY=sdl";
         if (!XdotoolThere())
             GTEST_SKIP() << "xdotool is missing";
-        Quiet = 1;
-        Quieter = 1;
-        Expert = 0;
-        InfoShown = 1;
-        FakeCursor = 0;
-        InitialScale = 8;
-        MoveSpeed = 20;
-        VideoMode = 0;
-        OpenMainWad(FreedoomWad());
-        ReadLevelData(1, 1);
+        OpenE1M1ForTheWindow();
         ObjectsNeeded(KIND_THING, 0);
         ASSERT_EQ(Things[StartThing].x, StartX);
         ASSERT_EQ(Things[StartThing].y, StartY);
